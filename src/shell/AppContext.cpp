@@ -1,0 +1,103 @@
+#include "shell/AppContext.h"
+#include "shell/Helpers.h"
+#include "shell/Startup.h"
+#include "shell/Texts.h"
+
+#include <QFileInfo>
+
+namespace vantreo {
+
+namespace {
+
+QString folderOf(const QString& exePath)
+{
+    return QFileInfo(exePath).absolutePath();
+}
+
+QString titleFor(const Settings& settings, OperatingMode mode)
+{
+    return settings.readText("Setting", "Application_Name", Texts::DefaultApplicationName) + " - " +
+           OperatingModeDetails(mode).managerName;
+}
+
+// A time of day as stored: "HH:mm" with the regional separator; ":" and "." are both accepted.
+QTime parseTimeOfDay(QString text, QChar separator)
+{
+    text = text.trimmed();
+    text.replace(separator, ':');
+    text.replace('.', ':');
+    for (const char* format : {"H:mm", "H:mm:ss", "HH:mm", "HH:mm:ss"}) {
+        const QTime time = QTime::fromString(text, format);
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+} // namespace
+
+AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn, FrontEnd& frontEndIn,
+                       RegionalSettings regionalIn)
+    : clock(clockIn),
+      pause(pauseIn),
+      frontEnd(frontEndIn),
+      regional(std::move(regionalIn)),
+      exePath(NormalizePath(exePathIn)),
+      exeDir(folderOf(exePath)),
+      exeFileName(QFileInfo(exePath).fileName()),
+      baseName(ExecutableBaseName(exeFileName)),
+      settings(exeDir + "/" + baseName + ".ini"),
+      logger(clock, regional, frontEnd),
+      mode(OperatingModeFromFileName(exeFileName)),
+      title(titleFor(settings, mode)),
+      mainLogFile(exeDir + "/Log/Task0000/File0000.log"),
+      mainErrorFile(exeDir + "/Log/Task0000/File0000.err"),
+      logDir(exeDir + "/Log/")
+{
+    manualDateFrom = manualDateTo = clock.now();
+    readProgramSettings();
+}
+
+void AppContext::readProgramSettings()
+{
+    settingsWarnings.clear();
+    csv = settings.readText("Setting", "CSV", "|");
+    logger.setEnabled(settings.readBool("Setting", "Log_Events", false));
+    datDateTimeFiles = settings.readBool("Setting", "Dat_DateTime_Files", false);
+    shutDownActive = settings.readBool("Setting", "Shut_Down_Active", false);
+    const QString storedTime = settings.readText("Setting", "Shut_Down_Time",
+                                                 clock.now().time().toString(regional.shortTimeFormat()));
+    shutDownTime = parseTimeOfDay(storedTime, regional.timeSeparator);
+    if (!shutDownTime.isValid()) {
+        settingsWarnings << QString("Shut_Down_Time \"%1\" in [Setting] is not a valid time (HH%2mm): "
+                                    "automatic shut-down is off until it is corrected")
+                                .arg(storedTime)
+                                .arg(regional.timeSeparator);
+        shutDownActive = false;
+    }
+}
+
+QString AppContext::taskLogFile(int task) const
+{
+    const QString n = TaskNumberText(task);
+    return logDir + "Task" + n + "/File" + n + ".log";
+}
+
+QString AppContext::taskErrorFile(int task) const
+{
+    // Engine and transfer error lines share one file per task.
+    const QString n = TaskNumberText(task);
+    return logDir + "Task" + n + "/File" + n + ".err";
+}
+
+void AppContext::logLine(int task, const QString& subject, const QString& message)
+{
+    logger.WriteLog(mainLogFile, task > 0 ? taskLogFile(task) : QString(), logger.SubjectLine(subject, message));
+}
+
+void AppContext::logErrorLine(int task, const QString& line)
+{
+    logger.WriteLog(mainErrorFile, task > 0 ? taskErrorFile(task) : QString(), line);
+}
+
+} // namespace vantreo

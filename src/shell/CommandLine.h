@@ -1,0 +1,22 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vantreo {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    bool startMinimised = false; // "-M..." as first or second argument
+    int runTask = 0;             // --run-task N; 0 when absent
+    QDate from;                  // --from YYYY-MM-DD
+    QDate to;                    // --to YYYY-MM-DD
+    QString error;               // non-empty: the arguments are wrong (exit status 2)
+
+    // `arguments` without the program name.
+    static CommandLine parse(const QStringList& arguments);
+    static QString usage(const QString& programName);
+};
+
+} // namespace vantreo

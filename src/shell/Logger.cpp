@@ -1,0 +1,64 @@
+#include "shell/Logger.h"
+#include "shell/Error.h"
+#include "shell/Helpers.h"
+
+#include <QFileInfo>
+#include <optional>
+
+namespace vantreo {
+
+QString DatedFileName(const QString& file, const QDate& day)
+{
+    const QString suffix = "_" + day.toString("yyyyMMdd");
+    const int dot = static_cast<int>(file.lastIndexOf('.'));
+    const int slash = static_cast<int>(file.lastIndexOf('/'));
+    if (dot < 0 || dot < slash)
+        return file + suffix;
+    return file.left(dot) + suffix + file.mid(dot);
+}
+
+Logger::Logger(const Clock& clock, const RegionalSettings& regional, FrontEnd& frontEnd)
+    : clock_(clock), regional_(regional), frontEnd_(frontEnd)
+{
+}
+
+QString Logger::LogLineHead() const
+{
+    return PadRight(regional_.formatDateTime(clock_.now()), 20, " ");
+}
+
+QString Logger::SubjectLine(const QString& subject, const QString& message) const
+{
+    return LogLineHead() + "\"" + subject + "\" " + message;
+}
+
+void Logger::WriteLog(const QString& mainFile, const QString& taskFile, const QString& line)
+{
+    if (!enabled_)
+        return;
+    QMutexLocker lock(&mutex_);
+    const QDate today = clock_.now().date();
+    QString datedMain;
+    std::optional<Error> failure;
+    if (!mainFile.isEmpty() && !line.isEmpty()) {
+        datedMain = DatedFileName(mainFile, today);
+        try {
+            AppendLine(datedMain, line);
+            frontEnd_.logLineWritten(line);
+        } catch (const Error& e) {
+            failure = e;
+        }
+    }
+    if (!failure && !taskFile.isEmpty() && !line.isEmpty()) {
+        try {
+            AppendLine(DatedFileName(taskFile, today), line);
+        } catch (const Error& e) {
+            failure = e;
+        }
+    }
+    frontEnd_.showLogFile(!datedMain.isEmpty() && QFileInfo::exists(datedMain) ? datedMain : QString());
+    if (failure)
+        throw *failure;
+}
+
+} // namespace vantreo

@@ -1,0 +1,36 @@
+#pragma once
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// Start-up pieces that need no window: where the program lives, what its
+// settings file is called, the single-instance lock and the Data folder.
+namespace vantreo {
+
+// argv[0] made absolute: relative to the current folder, or looked up on PATH
+// when it has no folder part. Symlinks are kept, so each link is an installation.
+QString AbsoluteExecutablePath(const QString& argv0);
+// The file name without a trailing ".exe" (any letter case).
+QString ExecutableBaseName(const QString& exeFileName);
+// The name that keys the single instance: the full path, separators as "-", upper-cased.
+QString SingleInstanceName(const QString& exePath);
+
+// Holds the single-instance lock for the life of the process. A lock left by a
+// crashed process is stale and taken over.
+class SingleInstance {
+public:
+    // Null when another process holds the lock for this name or the name is empty.
+    static std::unique_ptr<SingleInstance> acquire(const QString& instanceName, const QString& lockFolder = {});
+
+private:
+    explicit SingleInstance(const QString& lockPath) : lock_(lockPath) {}
+    QLockFile lock_;
+};
+
+// Creates exeDir/Data with all missing parents; raises "Cannot create " + folder.
+void CreateDataFolder(const QString& exeDir);
+// True when the first or the second argument begins with "-M" in any letter case.
+bool StartMinimisedRequested(const QStringList& arguments);
+
+} // namespace vantreo

@@ -1,0 +1,52 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vantreo::test {
+
+TestInstallation::TestInstallation(const QString& exeName, RegionalSettings regional)
+    : exeName_(exeName), regional_(std::move(regional))
+{
+}
+
+void TestInstallation::writeIni(const QString& text) const
+{
+    QString base = exeName_;
+    if (base.endsWith(".exe", Qt::CaseInsensitive))
+        base.chop(4);
+    writeFileBytes(path(base + ".ini"), text.toUtf8());
+}
+
+AppContext& TestInstallation::context()
+{
+    if (!context_)
+        return recreate();
+    return *context_;
+}
+
+AppContext& TestInstallation::recreate()
+{
+    context_.reset();
+    context_ = std::make_unique<AppContext>(path(exeName_), clock, pause, frontEnd, regional_);
+    return *context_;
+}
+
+QString readFileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+} // namespace vantreo::test
