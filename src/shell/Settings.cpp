@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <sys/stat.h>
 
 namespace vantreo {
 
@@ -43,15 +44,28 @@ QString valueOf(const QString& line)
 
 Settings::Settings(QString path) : path_(std::move(path)) {}
 
+Settings::Stamp Settings::stampOf(const QString& path)
+{
+    struct stat st {};
+    Stamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 void Settings::reloadIfChanged() const
 {
-    QFileInfo info(path_);
-    const bool exists = info.exists();
-    if (loaded_ && exists == loadedExists_ && (!exists || (info.lastModified() == loadedModified_ && info.size() == loadedSize_)))
+    const Stamp stamp = stampOf(path_);
+    if (loaded_ && stamp == loadedStamp_)
         return;
     lines_.clear();
     newline_ = "\n";
-    if (exists) {
+    if (stamp.exists) {
         QFile file(path_);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray data = file.readAll();
@@ -64,9 +78,7 @@ void Settings::reloadIfChanged() const
                 lines_.removeLast();
         }
     }
-    loadedExists_ = exists;
-    loadedModified_ = exists ? info.lastModified() : QDateTime();
-    loadedSize_ = exists ? info.size() : -1;
+    loadedStamp_ = stamp;
     loaded_ = true;
 }
 
@@ -197,10 +209,7 @@ void Settings::save()
         beforeCommit(data);
     if (!file.commit())
         throw Error("Cannot write " + path_ + ": " + file.errorString());
-    QFileInfo info(path_);
-    loadedExists_ = true;
-    loadedModified_ = info.lastModified();
-    loadedSize_ = info.size();
+    loadedStamp_ = stampOf(path_);
 }
 
 void Settings::writeText(const QString& section, const QString& key, const QString& value)

@@ -1,5 +1,4 @@
 #pragma once
-#include <QDateTime>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -49,9 +48,17 @@ private:
     QString path_;
     mutable QMutex mutex_;
     mutable QStringList lines_;
-    mutable QDateTime loadedModified_;
-    mutable qint64 loadedSize_ = -1;
-    mutable bool loadedExists_ = false;
+    // Identity of the file as last read: inode, size and change times to the nanosecond.
+    struct Stamp {
+        bool exists = false;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+    mutable Stamp loadedStamp_;
     mutable bool loaded_ = false;
     mutable QString newline_ = "\n";
 };

@@ -1,0 +1,138 @@
+#include "TestSupport.h"
+#include "shell/CommandLine.h"
+#include "shell/Error.h"
+#include "shell/Startup.h"
+#include "shell/Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vantreo;
+using namespace vantreo::test;
+
+TEST(Startup, BaseNameDropsOnlyARealExeExtension)
+{
+    EXPECT_EQ(ExecutableBaseName("Sync.exe"), "Sync");
+    EXPECT_EQ(ExecutableBaseName("SYNC.EXE"), "SYNC");
+    EXPECT_EQ(ExecutableBaseName("vantreo"), "vantreo");
+    EXPECT_EQ(ExecutableBaseName("talviren"), "talviren");
+    EXPECT_EQ(ExecutableBaseName("shop.v2"), "shop.v2");
+    EXPECT_EQ(ExecutableBaseName("a.exe.exe"), "a.exe");
+}
+
+TEST(Startup, ModeComesFromTheFirstEightCharactersOfTheName)
+{
+    struct Case {
+        const char* name;
+        OperatingMode mode;
+    };
+    const Case cases[] = {
+        {"talviren", OperatingMode::Talviren},      {"TalvirenShop.exe", OperatingMode::Talviren},
+        {"talvire.exe", OperatingMode::Ostrand},    {"MORGASET", OperatingMode::Morgaset},
+        {"peluntar_store", OperatingMode::Peluntar}, {"vantreo", OperatingMode::Ostrand},
+        {"xTALVIREN", OperatingMode::Ostrand},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OperatingModeFromFileName(c.name), c.mode) << c.name;
+}
+
+TEST(Startup, ContextTitleSettingsPathAndLogPaths)
+{
+    TestInstallation plain("Sync.exe");
+    AppContext& ctx = plain.context();
+    EXPECT_EQ(ctx.title, "ZVK - Ostrand Manager");
+    EXPECT_EQ(ctx.title + " " + Texts::Version, "ZVK - Ostrand Manager v12.5.1.0");
+    EXPECT_EQ(ctx.settings.path(), plain.path("Sync.ini"));
+    EXPECT_EQ(ctx.mainLogFile, plain.path("Log/Task0000/File0000.log"));
+    EXPECT_EQ(ctx.mainErrorFile, plain.path("Log/Task0000/File0000.err"));
+    EXPECT_EQ(ctx.taskLogFile(3), plain.path("Log/Task0003/File0003.log"));
+    EXPECT_EQ(ctx.csv, "|");
+
+    TestInstallation named("talviren");
+    named.writeIni("[Setting]\nApplication_Name=Chain\nCSV=;;\n");
+    EXPECT_EQ(named.context().title, "Chain - Talviren Manager");
+    EXPECT_EQ(named.context().csv, ";;");
+}
+
+TEST(Startup, AnUnconvertibleShutDownTimeIsReportedAndSwitchesShutDownOff)
+{
+    TestInstallation inst;
+    inst.writeIni("[Setting]\nShut_Down_Active=1\nShut_Down_Time=25:99\n");
+    AppContext& ctx = inst.context();
+    EXPECT_FALSE(ctx.shutDownActive);
+    ASSERT_EQ(ctx.settingsWarnings.size(), 1);
+    EXPECT_TRUE(ctx.settingsWarnings[0].contains("Shut_Down_Time \"25:99\""));
+
+    inst.writeIni("[Setting]\nShut_Down_Active=1\nShut_Down_Time=22:30\n");
+    AppContext& fixed = inst.recreate();
+    EXPECT_TRUE(fixed.shutDownActive);
+    EXPECT_EQ(fixed.shutDownTime, QTime(22, 30));
+    EXPECT_TRUE(fixed.settingsWarnings.isEmpty());
+}
+
+TEST(Startup, SingleInstancePerPathAndStaleLocksAreTakenOver)
+{
+    QTemporaryDir locks;
+    const QString name = SingleInstanceName("/opt/shop/vantreo");
+    EXPECT_EQ(name, "-OPT-SHOP-VANTREO");
+    auto first = SingleInstance::acquire(name, locks.path());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(SingleInstance::acquire(name, locks.path()));
+    EXPECT_TRUE(SingleInstance::acquire(SingleInstanceName("/opt/shop/talviren"), locks.path()));
+    EXPECT_FALSE(SingleInstance::acquire("  ", locks.path()));
+    first.reset();
+    EXPECT_TRUE(SingleInstance::acquire(name, locks.path()));
+
+    // A lock file left by a process that no longer exists.
+    const QString crashedName = SingleInstanceName("/opt/crashed/vantreo");
+    auto crashed = SingleInstance::acquire(crashedName, locks.path());
+    ASSERT_TRUE(crashed);
+    QStringList files = QDir(locks.path()).entryList({"*.lock"});
+    crashed.reset();
+    for (const QString& f : files) {
+        writeFileBytes(locks.path() + "/" + f, "999999\nvantreo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    EXPECT_TRUE(SingleInstance::acquire(crashedName, locks.path()));
+}
+
+TEST(Startup, DataFolderAndExecutablePath)
+{
+    QTemporaryDir dir;
+    CreateDataFolder(dir.path() + "/deep/er");
+    EXPECT_TRUE(QDir(dir.path() + "/deep/er/Data").exists());
+    writeFileBytes(dir.path() + "/file", "x");
+    try {
+        CreateDataFolder(dir.path() + "/file");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), "Cannot create " + dir.path() + "/file/Data");
+    }
+
+    QDir().mkpath(dir.path() + "/real");
+    QFile::link(dir.path() + "/real", dir.path() + "/link");
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path() + "/link");
+    EXPECT_EQ(AbsoluteExecutablePath("./vantreo"), QDir::cleanPath(QDir::currentPath() + "/vantreo"));
+    EXPECT_EQ(AbsoluteExecutablePath("/opt/x/../shop/vantreo"), "/opt/shop/vantreo");
+    QDir::setCurrent(saved);
+}
+
+TEST(CommandLine, OptionsAndErrors)
+{
+    EXPECT_TRUE(CommandLine::parse({"-m"}).startMinimised);
+    EXPECT_TRUE(CommandLine::parse({"-Minimized"}).error.isEmpty());
+    EXPECT_FALSE(CommandLine::parse({"--headless"}).startMinimised);
+    EXPECT_TRUE(CommandLine::parse({"--headless"}).headless);
+    const CommandLine run = CommandLine::parse({"--run-task", "7", "--from", "2024-03-01", "--to", "2024-03-03"});
+    EXPECT_TRUE(run.error.isEmpty());
+    EXPECT_EQ(run.runTask, 7);
+    EXPECT_EQ(run.from, QDate(2024, 3, 1));
+    EXPECT_EQ(run.to, QDate(2024, 3, 3));
+    for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--run-task"}, QStringList{"--run-task", "100"},
+                                   QStringList{"--run-task", "2", "--from", "2024-03-01"},
+                                   QStringList{"--run-task", "2", "--from", "01/03/2024", "--to", "2024-03-03"},
+                                   QStringList{"--run-task", "2", "--from", "2024-03-04", "--to", "2024-03-03"}})
+        EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
+}
