@@ -26,4 +26,27 @@ inline constexpr const char* MorgasetManager = "Morgaset Manager";
 inline constexpr const char* PeluntarManager = "Peluntar Manager";
 inline constexpr const char* TalvirenManager = "Talviren Manager";
 
+// File transfer: log labels, status words and connection events.
+inline constexpr const char* FileTransfer = "File Transfer";
+inline constexpr const char* Source = "Source";
+inline constexpr const char* Destination = "Destination";
+inline constexpr const char* SourceNotFound = "Source Not Found";
+inline constexpr const char* DestinationFound = "Destination Found";
+inline constexpr const char* DestinationCopyError = "Destination Copy Error";
+inline constexpr const char* SourceDelete = "Source Delete";
+inline constexpr const char* SourceDeleteError = "Source Delete Error";
+inline constexpr const char* SourcePathNotFound = "Source Path Not Found";
+inline constexpr const char* DestinationPathNotFound = "Destination Path Not Found";
+inline constexpr const char* FtpToFtpNotAvailable = "FTP To FTP Not Available";
+inline constexpr const char* Host = "Host";
+inline constexpr const char* Total = "Total";
+inline constexpr const char* Files = "Files";
+inline constexpr const char* Delete = "Delete";
+inline constexpr const char* Connecting = "Connecting";
+inline constexpr const char* ConnectSuccessfully = "Connect Successfully";
+inline constexpr const char* ConnectFail = "Connect Fail";
+inline constexpr const char* Disconnect = "Disconnect";
+inline constexpr const char* Connected = "Connected";
+inline constexpr const char* NotAValidInteger = "'%1' is not a valid integer value";
+
 } // namespace vantreo::Texts

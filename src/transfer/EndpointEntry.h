@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/CipherKeys.h"
+
+#include <QString>
+
+// Endpoint entries: one line of "->"-joined fields whose field 0 names the kind.
+//   file       "*F*->path->flag"
+//   directory  "*D*->path->flag"
+//   FTP site   "*T*->host->port->user->encoded password->working directory->flag->passive"
+// Fields are read with GetField; there is no quoting, a missing field reads empty.
+namespace vantreo {
+
+// Key of the FTP password field; the same for every writer and reader of entries.
+inline constexpr quint16 FtpPasswordKey = CipherKeys::kFtpPasswordKey;
+
+inline constexpr const char* kEntrySeparator = "->";
+inline constexpr const char* kFileMarker = "*F*";
+inline constexpr const char* kDirectoryMarker = "*D*";
+inline constexpr const char* kFtpSiteMarker = "*T*";
+
+enum class EndpointKind { File, Directory, FtpSite, Unknown };
+
+// Field `index` (from 0) of an entry.
+QString EntryField(const QString& entry, int index);
+EndpointKind EntryKind(const QString& entry);
+
+// The values of a file or directory entry, as stored.
+struct PathEndpoint {
+    QString path;
+    QString flag;
+};
+
+// The values of an FTP site entry with the password in clear.
+struct FtpSiteEndpoint {
+    QString host;
+    QString port;             // as typed; converted only when connecting
+    QString user;
+    QString password;
+    QString workingDirectory; // segments separated by "/"
+    QString flag;             // "T" / "F"
+    QString passive;          // "T": passive data connections
+};
+
+// "*F*->path->flag" and "*D*->path->flag".
+QString BuildFileEntry(const QString& path, const QString& flag);
+QString BuildDirectoryEntry(const QString& path, const QString& flag);
+// Fields 1 and 2 of a file or directory entry.
+PathEndpoint ReadPathEntry(const QString& entry);
+// "*T*->..." with the password enciphered under FtpPasswordKey; texts are taken unchanged.
+QString BuildFtpSiteEntry(const FtpSiteEndpoint& site);
+// Reads fields 1 to 7 of an FTP site entry and deciphers the password.
+FtpSiteEndpoint ReadFtpSiteEntry(const QString& entry);
+
+} // namespace vantreo

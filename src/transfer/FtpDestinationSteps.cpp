@@ -1,0 +1,141 @@
+#include "transfer/FtpDestinationSteps.h"
+#include "shell/Helpers.h"
+#include "shell/Texts.h"
+#include "transfer/FtpSession.h"
+#include "transfer/LocalEndpoints.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferRun.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace vantreo {
+
+namespace {
+
+const QString kLineBreak = "\r\n";
+
+bool keepsExisting(const FtpSession& session)
+{
+    return session.site.flag == "F";
+}
+
+// Stores one local file: under its bare name when existing files are kept, else
+// under the full remote path. "Destination" on success; a failed store marks the
+// source failed with "Destination Copy Error".
+void storeAndReport(TransferRun& run, FtpSession& session, const QString& localPath, const QString& remotePath)
+{
+    const bool keep = keepsExisting(session);
+    try {
+        StoreWhole(*session.client, localPath, keep ? FileNameOf(localPath) : remotePath, !keep);
+        run.wait(1000);
+        run.log(Texts::Destination, remotePath);
+    } catch (const std::exception&) {
+        run.sourceFailed = true;
+        run.logBoth(Texts::DestinationCopyError, remotePath);
+    }
+}
+
+// The first part of the pair once connected: enter the folder when files are kept.
+// False when the working directory could not be entered.
+bool reachWorkingDirectory(TransferRun& run, FtpSession& session, const QString& pairSource)
+{
+    session.pathFailed = false;
+    if (keepsExisting(session))
+        EnterWorkingDirectory(run, session, kDestinationSide, pairSource);
+    if (session.pathFailed)
+        return false;
+    if (keepsExisting(session))
+        ReportWorkingDirectory(run, session, kDestinationSide);
+    else
+        run.wait(500);
+    return true;
+}
+
+} // namespace
+
+void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, const QString& destinationEntry)
+{
+    const QString source = SourceFileOf(run, sourceEntry);
+    FtpSession session;
+    session.site = ReadFtpSiteEntry(destinationEntry);
+    session.workingDirectory = session.site.workingDirectory;
+    const QString remotePath = JoinPath(session.workingDirectory, FileNameOf(source));
+    OpenFtpSession(run, factory, session, kDestinationSide);
+    if (!session.connected())
+        return;
+    try {
+        if (reachWorkingDirectory(run, session, source)) {
+            session.client->prepareProgress(source, LocalFileSize(source));
+            run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
+                       QString::number(run.percentage()) + "% " + kLineBreak + TransferRun::bracket(Texts::Source) +
+                       source + " " + kLineBreak + TransferRun::bracket(Texts::Destination) + remotePath);
+            if (!QFileInfo(source).isFile()) {
+                run.logBoth(Texts::SourceNotFound, source);
+                run.logBoth(Texts::Destination, remotePath);
+            } else if (keepsExisting(session) && RemoteFileExists(*session.client, FileNameOf(source))) {
+                run.logBoth(Texts::Source, source);
+                run.logBoth(Texts::DestinationFound, remotePath);
+            } else {
+                run.log(Texts::Source, source);
+                storeAndReport(run, session, source, remotePath);
+            }
+        }
+    } catch (...) {
+        CloseFtpSession(run, session, kDestinationSide);
+        throw;
+    }
+    CloseFtpSession(run, session, kDestinationSide);
+}
+
+void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry,
+                    const QString& destinationEntry)
+{
+    const QString sourceDirectory = DirectoryOf(sourceEntry);
+    FtpSession session;
+    session.site = ReadFtpSiteEntry(destinationEntry);
+    session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
+    session.pathFailed = false;
+    const QStringList entries = ListSourceDirectory(sourceDirectory);
+    run.noteFilesOffered(entries);
+    OpenFtpSession(run, factory, session, kDestinationSide);
+    if (!session.connected())
+        return;
+    try {
+        try {
+            if (reachWorkingDirectory(run, session, sourceDirectory)) {
+                run.log(Texts::Source, sourceDirectory);
+                const qsizetype n = entries.size();
+                for (qsizetype k = 1; k <= n && !run.stopRequested(); ++k) {
+                    const QString& path = entries[k - 1];
+                    const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
+                    session.client->prepareProgress(path, LocalFileSize(path));
+                    run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
+                               QString::number(run.percentage()) + "% " + TransferRun::bracket(Texts::Files) +
+                               QString::number(k) + " of " + QString::number(n) + " " + kLineBreak +
+                               TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
+                               TransferRun::bracket(Texts::Destination) + remotePath);
+                    run.trayFor(static_cast<int>(k - 1));
+                    if (IsDotEntry(path) || !QFileInfo(path).isFile())
+                        continue;
+                    if (keepsExisting(session) && RemoteFileExists(*session.client, FileNameOf(path))) {
+                        run.logBoth(Texts::DestinationFound, remotePath);
+                        continue;
+                    }
+                    storeAndReport(run, session, path, remotePath);
+                }
+                if (run.stopRequested())
+                    run.sourceFailed = true;
+            }
+        } catch (const std::exception&) {
+            run.sourceFailed = true;
+            run.logBoth(Texts::DestinationCopyError, sourceDirectory);
+        }
+    } catch (...) {
+        CloseFtpSession(run, session, kDestinationSide);
+        throw;
+    }
+    CloseFtpSession(run, session, kDestinationSide);
+}
+
+} // namespace vantreo

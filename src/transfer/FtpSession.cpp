@@ -1,0 +1,142 @@
+#include "transfer/FtpSession.h"
+#include "shell/Error.h"
+#include "shell/Helpers.h"
+#include "shell/Texts.h"
+#include "transfer/LocalPublish.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+namespace vantreo {
+
+namespace {
+
+void reportEvent(TransferRun& run, const FtpSession& session, const char* side, const QString& event)
+{
+    run.status(HostStatusHead(session) + side + " " + event);
+}
+
+QString eventLine(const FtpSession& session, const char* side, const char* event)
+{
+    return session.site.host + " " + side + " " + event;
+}
+
+} // namespace
+
+QString HostStatusHead(const FtpSession& session)
+{
+    return TransferRun::bracket(Texts::Host) + session.site.host + " ";
+}
+
+void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& session, const char* side)
+{
+    session.client = factory.createClient();
+    const FtpSiteEndpoint& site = session.site;
+    if (!site.host.isEmpty() && !site.port.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
+        bool isNumber = false;
+        const int port = site.port.toInt(&isNumber);
+        if (!isNumber)
+            throw Error(QString(Texts::NotAValidInteger).arg(site.port));
+        reportEvent(run, session, side, QString(Texts::Connecting) + "...");
+        try {
+            session.client->connect({site.host, port, site.user, site.password, site.passive == "T"});
+        } catch (const std::exception&) {
+            run.sourceFailed = true;
+        }
+    }
+    // The clear password is not needed again; do not keep it.
+    session.site.password.clear();
+    if (!session.client->isConnected()) {
+        run.sourceFailed = true;
+        ReportConnectFail(run, session, side);
+        return;
+    }
+    reportEvent(run, session, side, Texts::ConnectSuccessfully);
+    run.log(Texts::Host, eventLine(session, side, Texts::ConnectSuccessfully));
+}
+
+void EnterWorkingDirectory(TransferRun& run, FtpSession& session, const char* side, const QString& pairSource)
+{
+    for (int index = 0; index < 10; ++index) {
+        const QString segment = GetField(session.workingDirectory, "/", index);
+        if (segment.isEmpty())
+            continue;
+        try {
+            session.client->changeDir(segment);
+        } catch (const std::exception&) {
+            run.sourceFailed = true;
+            session.pathFailed = true;
+            run.logBoth(Texts::Source, pairSource);
+            run.logBoth(QString(side) == kSourceSide ? Texts::SourcePathNotFound : Texts::DestinationPathNotFound,
+                        session.workingDirectory);
+            return;
+        }
+    }
+}
+
+void ReportWorkingDirectory(TransferRun& run, FtpSession& session, const char* side)
+{
+    const QString current = session.client->currentDir();
+    const QString value = QString(side) == kSourceSide
+                              ? session.site.host + " " + side + " " + current + " " + Texts::Connected
+                              : session.site.host + " " + current + " " + side + " " + Texts::Connected;
+    run.status(TransferRun::bracket(Texts::Host) + value);
+    run.log(Texts::Host, value);
+}
+
+void ReportConnectFail(TransferRun& run, const FtpSession& session, const char* side)
+{
+    reportEvent(run, session, side, Texts::ConnectFail);
+    run.logBoth(Texts::Host, eventLine(session, side, Texts::ConnectFail));
+}
+
+void CloseFtpSession(TransferRun& run, FtpSession& session, const char* side)
+{
+    reportEvent(run, session, side, Texts::Disconnect);
+    run.log(Texts::Host, eventLine(session, side, Texts::Disconnect));
+    session.client->disconnect();
+    run.wait(500);
+}
+
+void StoreWhole(FtpClient& client, const QString& localPath, const QString& remotePath, bool replace)
+{
+    const QString temp = TransferTempPath(remotePath);
+    try {
+        client.store(localPath, temp);
+        try {
+            client.rename(temp, remotePath);
+        } catch (const std::exception&) {
+            if (!replace)
+                throw;
+            client.remove(remotePath);
+            client.rename(temp, remotePath);
+        }
+    } catch (...) {
+        try {
+            client.remove(temp);
+        } catch (const std::exception&) {
+            // The temporary name is invisible to receivers; a leftover does no harm.
+        }
+        throw;
+    }
+}
+
+void RetrieveWhole(FtpClient& client, const QString& remoteName, const QString& localPath, bool replace)
+{
+    if (!replace && QFileInfo::exists(localPath))
+        throw Error("File exists: " + localPath);
+    const QString temp = TransferTempPath(localPath);
+    QFile::remove(temp); // left behind by an interrupted run
+    try {
+        client.retrieve(remoteName, temp);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    MoveIntoPlace(temp, localPath, replace);
+}
+
+} // namespace vantreo

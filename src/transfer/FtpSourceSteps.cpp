@@ -1,0 +1,140 @@
+#include "transfer/FtpSourceSteps.h"
+#include "shell/Texts.h"
+#include "transfer/LocalEndpoints.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferRun.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace vantreo {
+
+namespace {
+
+const QString kLineBreak = "\r\n";
+
+// A listed name as it may appear in a log line: control characters become "?".
+QString printable(QString name)
+{
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = '?';
+    }
+    return name;
+}
+
+} // namespace
+
+void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, FtpSource& source)
+{
+    FtpSession& session = source.session;
+    session.site = ReadFtpSiteEntry(sourceEntry);
+    session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
+    session.pathFailed = false;
+    source.flag = session.site.flag;
+    source.names.clear();
+    source.sizes.clear();
+    OpenFtpSession(run, factory, session, kSourceSide);
+    if (!session.connected())
+        return;
+    try {
+        EnterWorkingDirectory(run, session, kSourceSide, session.workingDirectory);
+        if (session.pathFailed)
+            return;
+        ReportWorkingDirectory(run, session, kSourceSide);
+        for (const FtpListItem& item : session.client->list()) {
+            // Half-stored uploads of a sending installation are not files yet.
+            if (item.isDirectory || IsTransferTempName(item.name))
+                continue;
+            source.names << item.name;
+            source.sizes << item.size;
+        }
+    } catch (const std::exception&) {
+        run.sourceFailed = true;
+        ReportConnectFail(run, session, kSourceSide);
+    }
+}
+
+void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinationEntry)
+{
+    FtpSession& session = source.session;
+    const QString directory = DirectoryOf(destinationEntry);
+    const QString flag = EntryField(destinationEntry, 2);
+    if (!session.connected()) {
+        ReportConnectFail(run, session, kSourceSide);
+        return;
+    }
+    try {
+        run.log(Texts::Source, session.workingDirectory);
+        const qsizetype n = source.names.size();
+        for (qsizetype k = 1; k <= n; ++k) {
+            if (run.stopRequested()) {
+                run.sourceFailed = true;
+                return;
+            }
+            const QString& name = source.names[k - 1];
+            // A listed name never carries a folder part into a local path.
+            if (!IsPlainFileName(name)) {
+                run.logBoth(Texts::DestinationCopyError, JoinPath(directory, printable(name)));
+                continue;
+            }
+            const QString remote = session.workingDirectory + "/" + name;
+            const QString local = JoinPath(directory, name);
+            session.client->prepareProgress(remote, source.sizes[k - 1]);
+            run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) +
+                       "% " + TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) +
+                       " " + kLineBreak + TransferRun::bracket(Texts::Source) + remote + " " + kLineBreak +
+                       TransferRun::bracket(Texts::Destination) + local);
+            run.trayFor(static_cast<int>(k - 1));
+            if (QFileInfo(local).isFile() && flag == "F") {
+                run.logBoth(Texts::DestinationFound, local);
+                continue;
+            }
+            try {
+                // Flag "T" replaces the local file when the whole download is in;
+                // any other flag refuses to overwrite it.
+                RetrieveWhole(*session.client, name, local, flag == "T");
+                run.wait(1000);
+                run.log(Texts::Destination, local);
+            } catch (const std::exception&) {
+                run.sourceFailed = true;
+                run.logBoth(Texts::DestinationCopyError, local);
+            }
+        }
+    } catch (const std::exception&) {
+        run.sourceFailed = true;
+        run.logBoth(Texts::DestinationCopyError, directory);
+    }
+}
+
+void DeleteFtpSource(TransferRun& run, FtpSource& source)
+{
+    FtpSession& session = source.session;
+    if (!session.connected()) {
+        ReportConnectFail(run, session, kSourceSide);
+        return;
+    }
+    bool deleteFailed = false;
+    try {
+        if (run.pairHandled && source.flag == "T" && !run.sourceFailed) {
+            const qsizetype n = source.names.size();
+            for (qsizetype k = 1; k <= n; ++k) {
+                const QString& name = source.names[k - 1];
+                run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " +
+                           QString::number(n) + " " + TransferRun::bracket(Texts::Files) + session.workingDirectory +
+                           "/" + printable(name));
+                run.trayFor(static_cast<int>(k - 1));
+                if (IsPlainFileName(name) && RemoteFileExists(*session.client, name))
+                    session.client->remove(name);
+            }
+            run.log(Texts::SourceDelete, session.workingDirectory);
+        }
+    } catch (const std::exception&) {
+        deleteFailed = true;
+    }
+    CloseFtpSession(run, session, kSourceSide);
+    if (deleteFailed)
+        run.logBoth(Texts::SourceDeleteError, session.workingDirectory);
+}
+
+} // namespace vantreo

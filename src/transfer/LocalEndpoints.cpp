@@ -1,0 +1,47 @@
+#include "transfer/LocalEndpoints.h"
+#include "shell/AppContext.h"
+#include "shell/Helpers.h"
+#include "transfer/EndpointEntry.h"
+#include "transfer/FindFile.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferRun.h"
+
+#include <QFileInfo>
+
+namespace vantreo {
+
+QString SourceFileOf(const TransferRun& run, const QString& entry)
+{
+    return WithDateSuffix(NormalizePath(EntryField(entry, 1)), run.ctx.datDateSuffix);
+}
+
+QString DirectoryOf(const QString& entry)
+{
+    const QString path = NormalizePath(EntryField(entry, 1));
+    return path == "/" ? path : WithoutTrailing(path, '/');
+}
+
+QStringList ListSourceDirectory(const QString& directory)
+{
+    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+        return {};
+    TFindFile finder;
+    finder.setPath(directory);
+    finder.FileMask = "*.*";
+    finder.FileAttr = {FindFileAttr::ffaAnyFile};
+    finder.InSubFolders = false;
+    QStringList entries;
+    for (const QString& path : finder.ListFiles()) {
+        if (!IsTransferTempName(FileNameOf(path)))
+            entries << path;
+    }
+    return entries;
+}
+
+bool IsDotEntry(const QString& path)
+{
+    const QString name = FileNameOf(path);
+    return name == "." || name == "..";
+}
+
+} // namespace vantreo

@@ -1,0 +1,157 @@
+#include "transfer/LocalTransfer.h"
+#include "shell/AppContext.h"
+#include "shell/Helpers.h"
+#include "shell/Texts.h"
+#include "transfer/EndpointEntry.h"
+#include "transfer/LocalEndpoints.h"
+#include "transfer/LocalPublish.h"
+#include "transfer/TransferPaths.h"
+#include "transfer/TransferRun.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace vantreo {
+
+namespace {
+
+const QString kLineBreak = "\r\n";
+
+bool isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// Copies through a temporary name and renames into place; "Destination" on
+// success, otherwise the failure of the source and "Destination Copy Error".
+void copyAndReport(TransferRun& run, const QString& source, const QString& destination)
+{
+    bool copied = false;
+    try {
+        copied = PublishCopy(run.ctx.pause, source, destination) && isFile(destination);
+    } catch (const std::exception&) {
+        copied = false;
+    }
+    if (copied) {
+        run.wait(500);
+        run.log(Texts::Destination, destination);
+    } else {
+        run.sourceFailed = true;
+        run.logBoth(Texts::DestinationCopyError, destination);
+    }
+}
+
+} // namespace
+
+void FileToDirectory(TransferRun& run, const QString& sourceEntry, const QString& destinationEntry)
+{
+    const QString source = SourceFileOf(run, sourceEntry);
+    const PathEndpoint target = ReadPathEntry(destinationEntry);
+    const QString destination = JoinPath(NormalizePath(target.path), FileNameOf(source));
+
+    // A flag "T" destination is replaced by the rename at the end of the copy, so
+    // it stays in place when the source is missing or the copy fails.
+    run.status(TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) + "% " + kLineBreak +
+               TransferRun::bracket(Texts::Source) + source + " " + kLineBreak +
+               TransferRun::bracket(Texts::Destination) + destination);
+
+    if (!isFile(source)) {
+        run.logBoth(Texts::SourceNotFound, source);
+        run.logBoth(Texts::Destination, destination);
+        return;
+    }
+    if (isFile(destination) && target.flag == "F") {
+        run.logBoth(Texts::Source, source);
+        run.logBoth(Texts::DestinationFound, destination);
+        return;
+    }
+    run.log(Texts::Source, source);
+    copyAndReport(run, source, destination);
+}
+
+void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QString& destinationEntry)
+{
+    const QString sourceDirectory = DirectoryOf(sourceEntry);
+    const QString destinationDirectory = DirectoryOf(destinationEntry);
+    const QString destinationFlag = EntryField(destinationEntry, 2);
+    try {
+        const QStringList entries = ListSourceDirectory(sourceDirectory);
+        run.noteFilesOffered(entries);
+        run.log(Texts::Source, sourceDirectory);
+        const qsizetype n = entries.size();
+        for (qsizetype k = 1; k <= n; ++k) {
+            if (run.stopRequested()) {
+                run.sourceFailed = true;
+                return;
+            }
+            const QString& path = entries[k - 1];
+            const QString destination = JoinPath(destinationDirectory, FileNameOf(path));
+            run.trayFor(static_cast<int>(k - 1));
+            if (IsDotEntry(path) || !isFile(path))
+                continue;
+            run.status(TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) + "% " +
+                       TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) + " " +
+                       kLineBreak + TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
+                       TransferRun::bracket(Texts::Destination) + destination);
+            if (isFile(destination) && destinationFlag == "F") {
+                run.logBoth(Texts::DestinationFound, destination);
+                continue;
+            }
+            copyAndReport(run, path, destination);
+        }
+    } catch (const std::exception&) {
+        run.sourceFailed = true;
+        run.logBoth(Texts::DestinationCopyError, destinationDirectory);
+    }
+}
+
+void DeleteFileSource(TransferRun& run, const QString& sourceEntry)
+{
+    if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed)
+        return;
+    const QString source = SourceFileOf(run, sourceEntry);
+    try {
+        if (!isFile(source))
+            return;
+        const bool deleted = DeleteFileRetry(run.ctx.pause, source);
+        run.wait(500);
+        // A file that stays (locked through every attempt) is reported, not logged as deleted.
+        if (deleted)
+            run.log(Texts::SourceDelete, source);
+        else
+            run.logBoth(Texts::SourceDeleteError, source);
+    } catch (const std::exception&) {
+        run.logBoth(Texts::SourceDeleteError, source);
+    }
+}
+
+void DeleteDirectorySource(TransferRun& run, const QString& sourceEntry)
+{
+    const QString sourceDirectory = DirectoryOf(sourceEntry);
+    if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed ||
+        !QFileInfo(sourceDirectory).isDir())
+        return;
+    try {
+        const QStringList entries = ListSourceDirectory(sourceDirectory);
+        const qsizetype n = entries.size();
+        bool allDeleted = true;
+        for (qsizetype k = 1; k <= n; ++k) {
+            const QString& path = entries[k - 1];
+            if (IsDotEntry(path) || !isFile(path) || !run.wasOffered(path))
+                continue;
+            run.status(TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " + QString::number(n) + " " +
+                       TransferRun::bracket(Texts::Files) + path);
+            run.trayFor(static_cast<int>(k - 1));
+            allDeleted = DeleteFileRetry(run.ctx.pause, path) && allDeleted;
+            run.wait(500);
+        }
+        if (allDeleted)
+            run.log(Texts::SourceDelete, sourceDirectory);
+        else
+            run.logBoth(Texts::SourceDeleteError, sourceDirectory);
+    } catch (const std::exception&) {
+        run.logBoth(Texts::SourceDeleteError, sourceDirectory);
+    }
+}
+
+} // namespace vantreo

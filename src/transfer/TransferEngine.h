@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+namespace vantreo {
+
+class AppContext;
+class FtpClientFactory;
+
+// The transfer step of a task run: every source of the task to every destination,
+// in list order, then the deletion of the sources that asked for it and whose
+// pairs all succeeded. Every file is published under a temporary name and renamed
+// into place, so a receiver never takes a half-written file.
+class TransferEngine {
+public:
+    TransferEngine(AppContext& ctx, FtpClientFactory& ftp);
+
+    // Failures of single files are logged and keep their source from being deleted;
+    // an error outside them (a port that is not a number) ends the step and is raised.
+    void TransferFiles(int task, const QString& caption);
+
+private:
+    AppContext& ctx_;
+    FtpClientFactory& ftp_;
+};
+
+} // namespace vantreo

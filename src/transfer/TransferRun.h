@@ -1,0 +1,62 @@
+#pragma once
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vantreo {
+
+class AppContext;
+
+// State and reporting of one run of the transfer step, shared by its cells.
+class TransferRun {
+public:
+    TransferRun(AppContext& ctx, int task, QString caption, int total);
+
+    AppContext& ctx;
+    const int task;
+    const QString caption;
+    const int total;      // source count x destination count
+    int pairCounter = 0;  // pairs begun so far, handled or not
+
+    // Per source: a failure of any of its pairs keeps the source from being deleted.
+    bool sourceFailed = false;
+    // Per source: one of its pairs reached a transfer cell.
+    bool pairHandled = false;
+
+    // Per directory source: the files every one of its pairs listed. Only these
+    // may be deleted, so a file that arrives during the run is never deleted unsent.
+    std::optional<QSet<QString>> filesOffered;
+    void noteFilesOffered(const QStringList& files);
+    bool wasOffered(const QString& file) const;
+
+    // Clears the per-source state.
+    void beginSource();
+
+    // (pair counter + 1) / (total + 1) x 100, rounded.
+    int percentage() const;
+
+    // Subject line "- " + message to the program-wide and the task's log.
+    void logMessage(const QString& message);
+    // Detail line "  - label : value" to the log.
+    void log(const QString& label, const QString& value);
+    // The same detail line to the log and then to the error log.
+    void logBoth(const QString& label, const QString& value);
+
+    // ShowTaskStatus.
+    void status(const QString& text);
+    // Tray picture by an index: odd shows the first running picture, even the second.
+    void trayFor(int index);
+    void wait(int milliseconds);
+    // True when the process was asked to stop; the step then ends at the next safe point.
+    bool stopRequested() const;
+
+    // "[label] ".
+    static QString bracket(const char* label);
+
+private:
+    QString detail(const QString& label, const QString& value) const;
+    void write(const QString& message, bool toErrorLog);
+};
+
+} // namespace vantreo
