@@ -37,6 +37,7 @@ inline constexpr const char* FtpUnsafeName = "FTP: unsafe remote name ";
 inline constexpr const char* FtpLocalFileExists = "FTP: local file already exists ";
 inline constexpr const char* FtpCannotOpenLocal = "FTP: cannot open local file ";
 inline constexpr const char* FtpCannotWriteLocal = "FTP: cannot write local file ";
+inline constexpr const char* FtpIdleTimeout = "no data moved for ";
 inline constexpr const char* FtpNoDirectoryReply = "FTP: the server did not report its directory";
 
 } // namespace vantreo::Texts

@@ -7,6 +7,7 @@
 #include "transfer/RemoteNames.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -78,11 +79,14 @@ struct FtpConnection::Operation {
     QList<QByteArray> postQuote; // commands after the transfer, in the directory of the URL
     QFile* file = nullptr;       // download target or upload source
     FtpEvents* events = nullptr; // work events for downloads and uploads
+    int idleLimitMs = 0;         // a data transfer without progress for this long is given up
     // Results.
     QStringList replies;
     QList<FtpListItem> items;
     qint64 lastCount = 0;
+    QElapsedTimer sinceProgress;
     bool localFileFailed = false;
+    bool idleTimedOut = false;
 
     static size_t onReply(char* data, size_t size, size_t count, void* self)
     {
@@ -114,13 +118,19 @@ struct FtpConnection::Operation {
         return static_cast<size_t>(got);
     }
 
+    // libcurl calls this at least once a second, so it also watches for a stalled transfer.
     static int onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
     {
         auto* op = static_cast<Operation*>(self);
         const qint64 count = op->kind == Kind::Upload ? uploaded : downloaded;
         if (count != op->lastCount) {
             op->lastCount = count;
-            op->events->work(count);
+            op->sinceProgress.restart();
+            if (op->events)
+                op->events->work(count);
+        } else if (op->sinceProgress.hasExpired(op->idleLimitMs)) {
+            op->idleTimedOut = true;
+            return 1; // ends the transfer
         }
         return 0;
     }
@@ -263,6 +273,8 @@ int FtpConnection::run(Operation& op)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, readSeconds);
+    // The progress callback gives up a stalled data transfer after the read time-out;
+    // libcurl's own speed check (averaged over several seconds) stays as a backstop.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, readSeconds);
     // Active mode listens on the address of the control connection.
@@ -311,7 +323,10 @@ int FtpConnection::run(Operation& op)
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(op.file->size()));
         break;
     }
-    if (op.events) {
+    if (op.kind == Operation::Kind::List || op.kind == Operation::Kind::Download
+        || op.kind == Operation::Kind::Upload) {
+        op.idleLimitMs = settings_.readTimeoutMs;
+        op.sinceProgress.start();
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Operation::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &op);
@@ -343,6 +358,8 @@ bool FtpConnection::hasLiveConnection() const
 QString FtpConnection::failureText(const Operation& op, int code, const QString& what) const
 {
     QString text = what + ": ";
+    if (op.idleTimedOut)
+        return text + Texts::FtpIdleTimeout + QString::number(settings_.readTimeoutMs) + " ms";
     text += errorBuffer_[0] ? QString::fromUtf8(errorBuffer_) : QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
     const QString refusal = op.lastRefusal();
     if (!refusal.isEmpty())
@@ -410,8 +427,9 @@ QList<FtpListItem> FtpConnection::list()
     op.kind = Operation::Kind::List;
     op.url = directoryUrl(cwd_, false) + "*";
     const int code = run(op);
-    // libcurl answers an empty listing as "nothing matched".
-    if (code != CURLE_OK && !(code == CURLE_REMOTE_FILE_NOT_FOUND && op.items.isEmpty()))
+    // libcurl answers an empty listing as "nothing matched"; a refused LIST is a failure.
+    const bool empty = code == CURLE_REMOTE_FILE_NOT_FOUND && op.items.isEmpty() && op.lastRefusal().isEmpty();
+    if (code != CURLE_OK && !empty)
         throw Error(failureText(op, code, "FTP LIST"));
     return op.items;
 }

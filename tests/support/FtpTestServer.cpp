@@ -115,6 +115,11 @@ void FtpTestServer::dropNextTransferAfter(qint64 bytes) const
     writeFileBytes(statePath("drop_after"), QByteArray::number(bytes));
 }
 
+void FtpTestServer::stallNextTransferAfter(qint64 bytes) const
+{
+    writeFileBytes(statePath("stall_after"), QByteArray::number(bytes));
+}
+
 void FtpTestServer::appendListingLines(const QStringList& lines) const
 {
     writeFileBytes(statePath("extra_listing"), lines.join("\n").toUtf8());

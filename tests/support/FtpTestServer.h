@@ -37,6 +37,8 @@ public:
 
     // The next RETR or STOR is cut after `bytes` by dropping the data and control connections.
     void dropNextTransferAfter(qint64 bytes) const;
+    // The next RETR or STOR stops moving data after `bytes`, both connections left open.
+    void stallNextTransferAfter(qint64 bytes) const;
     // Raw lines appended to every LIST reply (a hostile server's names).
     void appendListingLines(const QStringList& lines) const;
     // Commands received so far, in order, the password masked.

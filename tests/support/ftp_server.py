@@ -5,6 +5,8 @@ Binds a free port and writes it to STATE/port. Behaviour the tests switch on at
 run time through files in STATE:
   drop_after      one-shot: the next RETR or STOR is cut after that many bytes
                   by closing the data and the control connection
+  stall_after     one-shot: the next RETR or STOR stops moving data after that
+                  many bytes and keeps both connections open
   extra_listing   raw lines appended to every LIST reply
 Every command received is appended to STATE/commands.log (PASS masked).
 The server ends when its standard input closes, so it never outlives the test.
@@ -43,14 +45,19 @@ def read_state_file(state, name):
 
 
 class DroppingMixin:
-    """Cuts the transfer after the armed byte count by dropping both connections."""
+    """Cuts the transfer after the armed byte count: drops both connections,
+    or stalls by taking the data connection out of the event loop."""
 
     def _limit(self):
-        return getattr(self.cmd_channel, "drop_after", None)
+        return getattr(self.cmd_channel, "cut_after", None)
 
-    def _drop(self):
+    def _cut(self):
         handler = self.cmd_channel
-        handler.drop_after = None
+        stall = handler.cut_stalls
+        handler.cut_after = None
+        if stall:
+            self.del_channel()
+            return
         self._resp = ()
         handler.close()
 
@@ -64,7 +71,7 @@ class DroppingMixin:
         if limit is not None:
             room = limit - self.tot_bytes_sent
             if room <= 0:
-                self._drop()
+                self._cut()
                 return 0
             data = data[:room]
         return super().send(data)
@@ -73,7 +80,7 @@ class DroppingMixin:
         super().handle_read()
         limit = self._limit()
         if limit is not None and self.tot_bytes_received >= limit:
-            self._drop()
+            self._cut()
 
     handle_read_event = handle_read
 
@@ -98,7 +105,8 @@ class TestFS(AbstractedFS):
 class TestHandler(FTPHandler):
     state_dir = ""
     refuse_rename_over = False
-    drop_after = None
+    cut_after = None
+    cut_stalls = False
 
     def pre_process_command(self, line, cmd, arg):
         shown = "PASS ****" if cmd == "PASS" else line
@@ -107,8 +115,12 @@ class TestHandler(FTPHandler):
         super().pre_process_command(line, cmd, arg)
 
     def _arm_drop(self):
-        text = take_state_file(self.state_dir, "drop_after")
-        self.drop_after = int(text) if text else None
+        self.cut_after = None
+        for name, stalls in (("drop_after", False), ("stall_after", True)):
+            text = take_state_file(self.state_dir, name)
+            if text:
+                self.cut_after = int(text)
+                self.cut_stalls = stalls
 
     def ftp_RETR(self, file):
         self._arm_drop()

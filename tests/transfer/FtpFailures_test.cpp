@@ -142,4 +142,33 @@ TEST_F(FtpFailureTest, ADroppedUploadLeavesNoFileAndTheNextStoreWorks)
     EXPECT_EQ(ReadBytes(remote("in/second.dat")), ReadBytes(local("second.dat")));
 }
 
+class FtpStallTest : public FtpServerTest, public ::testing::WithParamInterface<bool> {};
+
+// A transfer that stops moving ends after the read time-out instead of hanging.
+TEST_P(FtpStallTest, AStalledTransferTimesOutAndLeavesNoFile)
+{
+    const bool upload = GetParam();
+    startServer();
+    const QByteArray content = PatternBytes(16 * 1024 * 1024);
+    putRemote("down.dat", content);
+    writeFileBytes(local("up.dat"), content);
+    QDir().mkpath(local("in"));
+    FtpSettings s = settings();
+    s.readTimeoutMs = 1000;
+    FtpConnection ftp;
+    ftp.connect(s);
+    server->stallNextTransferAfter(512 * 1024);
+
+    if (upload) {
+        EXPECT_THROW(ftp.store(local("up.dat"), "up.dat", true), Error);
+        EXPECT_FALSE(QFileInfo::exists(remote("up.dat")));
+    } else {
+        EXPECT_THROW(ftp.retrieve("down.dat", local("in/down.dat")), Error);
+        EXPECT_TRUE(FolderEntries(local("in")).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, FtpStallTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Upload" : "Download"; });
+
 } // namespace
