@@ -20,6 +20,7 @@ class FtpEvents;
 // libcurl changes into it segment by segment, skipping the changes when the
 // connection is already there. When the server drops the connection, the next
 // operation logs in again and goes on in the same directory.
+// One thread uses a connection at a time; each connection has its own handle.
 class FtpConnection {
 public:
     explicit FtpConnection(FtpEvents* events = nullptr);

@@ -150,8 +150,8 @@ def main():
 
     logging.basicConfig(level=logging.WARNING)
     authorizer = DummyAuthorizer()
-    for spec in args.user:
-        name, password, home = spec.split(":", 2)
+    for entry in args.user:
+        name, password, home = entry.split(":", 2)
         authorizer.add_user(name, password, home, perm="elradfmwMT")
 
     handler = TestHandler
