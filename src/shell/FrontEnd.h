@@ -10,6 +10,8 @@ enum class TrayPicture { Idle, Running, RunningAlternate };
 // State of the bottom progress display that FTP transfers drive.
 struct ProgressState {
     QString connection;             // "Connected" / "Disconnected" / empty
+    QString caption;                // what is moving; also the caption's hint
+    bool panelVisible = false;      // shown at work begin, hidden at disconnect
     QString sizeText = "0 KB / 0 KB";
     qint64 position = 0;
     qint64 maximum = 0;

@@ -54,7 +54,9 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale& locale)
     if (timeSep != ':' && timeSep != '.')
         timeSep = ':';
     const QString time = QString("HH%1mm%1ss").arg(timeSep);
-    return fromFormats(numericDateFormat(rawDate, dateSep), time);
+    RegionalSettings r = fromFormats(numericDateFormat(rawDate, dateSep), time);
+    r.thousandsSeparator = locale.groupSeparator();
+    return r;
 }
 
 RegionalSettings RegionalSettings::fromSystem()

@@ -14,6 +14,8 @@ struct RegionalSettings {
     QChar timeSeparator = ':';
     QString shortDateFormat = "dd/MM/yyyy";
     QString longTimeFormat = "HH:mm:ss";
+    // Digit grouping of whole numbers ("1,234"); may be empty or several characters.
+    QString thousandsSeparator = ",";
 
     static RegionalSettings fromLocale(const QLocale& locale);
     static RegionalSettings fromSystem();

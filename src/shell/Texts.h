@@ -49,4 +49,17 @@ inline constexpr const char* Disconnect = "Disconnect";
 inline constexpr const char* Connected = "Connected";
 inline constexpr const char* NotAValidInteger = "'%1' is not a valid integer value";
 
+// FTP progress display and FTP connection errors.
+inline constexpr const char* ProgressDisconnected = "Disconnected";
+inline constexpr const char* ProgressKB = " KB";
+inline constexpr const char* ProgressKBSeparator = " KB / ";
+inline constexpr const char* FtpNotConnected = "FTP: not connected";
+inline constexpr const char* FtpBadSettings = "FTP: host, port, user name and password are required";
+inline constexpr const char* FtpUnsafeName = "FTP: unsafe remote name ";
+inline constexpr const char* FtpLocalFileExists = "FTP: local file already exists ";
+inline constexpr const char* FtpCannotOpenLocal = "FTP: cannot open local file ";
+inline constexpr const char* FtpCannotWriteLocal = "FTP: cannot write local file ";
+inline constexpr const char* FtpIdleTimeout = "no data moved for ";
+inline constexpr const char* FtpNoDirectoryReply = "FTP: the server did not report its directory";
+
 } // namespace vantreo::Texts

@@ -1,0 +1,537 @@
+#include "transfer/FtpConnection.h"
+
+#include "shell/Error.h"
+#include "shell/Helpers.h"
+#include "shell/Texts.h"
+#include "transfer/FtpEvents.h"
+#include "transfer/RemoteNames.h"
+#include "transfer/TransferPaths.h"
+
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vantreo {
+
+namespace {
+
+// The one place that names the protocol: FTPS would switch the scheme here
+// (or keep "ftp" and require TLS with CURLOPT_USE_SSL).
+constexpr const char* kScheme = "ftp";
+// Transfer buffer of libcurl for both directions; larger than its defaults so
+// big files move in fewer callbacks.
+constexpr long kBufferSize = 256 * 1024;
+// Folders entered from a working directory: the fields looked at, empty ones skipped.
+constexpr int kWorkingDirectoryFields = 10;
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// A host that would change the meaning of the URL around it is refused.
+bool isPlainHost(const QString& host)
+{
+    static const QString kForbidden = QStringLiteral("/?#@\\ %[]");
+    const QString bare = host.startsWith('[') && host.endsWith(']') ? host.mid(1, host.size() - 2) : host;
+    return !bare.isEmpty() && !hasControlCharacter(bare)
+        && std::none_of(bare.begin(), bare.end(), [](QChar c) { return kForbidden.contains(c); });
+}
+
+QByteArray encodeSegment(const QString& segment)
+{
+    return QUrl::toPercentEncoding(segment);
+}
+
+// The text between the quotes of a 257 reply, with doubled quotes undone.
+QString quotedDirectory(const QString& reply)
+{
+    const qsizetype open = reply.indexOf('"');
+    if (open < 0)
+        return {};
+    QString result;
+    for (qsizetype i = open + 1; i < reply.size(); ++i) {
+        if (reply[i] == '"') {
+            if (i + 1 < reply.size() && reply[i + 1] == '"') {
+                result += '"';
+                ++i;
+                continue;
+            }
+            return result;
+        }
+        result += reply[i];
+    }
+    return {};
+}
+
+} // namespace
+
+struct FtpConnection::Operation {
+    enum class Kind { Login, Command, List, Download, Upload };
+    Kind kind = Kind::Command;
+    QByteArray url;
+    QList<QByteArray> postQuote; // commands after the transfer, in the directory of the URL
+    QFile* file = nullptr;       // download target or upload source
+    FtpEvents* events = nullptr; // work events for downloads and uploads
+    int idleLimitMs = 0;         // a data transfer without progress for this long is given up
+    // Results.
+    QStringList replies;
+    QList<FtpListItem> items;
+    qint64 lastCount = 0;
+    QElapsedTimer sinceProgress;
+    bool localFileFailed = false;
+    bool idleTimedOut = false;
+
+    static size_t onReply(char* data, size_t size, size_t count, void* self)
+    {
+        const size_t bytes = size * count;
+        auto* op = static_cast<Operation*>(self);
+        op->replies << QString::fromUtf8(data, static_cast<qsizetype>(bytes)).trimmed();
+        return bytes;
+    }
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* self)
+    {
+        const auto bytes = static_cast<qint64>(size * count);
+        auto* op = static_cast<Operation*>(self);
+        if (op->file->write(data, bytes) != bytes) {
+            op->localFileFailed = true;
+            return 0;
+        }
+        return static_cast<size_t>(bytes);
+    }
+
+    static size_t onRead(char* buffer, size_t size, size_t count, void* self)
+    {
+        auto* op = static_cast<Operation*>(self);
+        const qint64 got = op->file->read(buffer, static_cast<qint64>(size * count));
+        if (got < 0) {
+            op->localFileFailed = true;
+            return CURL_READFUNC_ABORT;
+        }
+        return static_cast<size_t>(got);
+    }
+
+    // libcurl calls this at least once a second, so it also watches for a stalled transfer.
+    static int onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+    {
+        auto* op = static_cast<Operation*>(self);
+        const qint64 count = op->kind == Kind::Upload ? uploaded : downloaded;
+        if (count != op->lastCount) {
+            op->lastCount = count;
+            op->sinceProgress.restart();
+            if (op->events)
+                op->events->work(count);
+        } else if (op->sinceProgress.hasExpired(op->idleLimitMs)) {
+            op->idleTimedOut = true;
+            return 1; // ends the transfer
+        }
+        return 0;
+    }
+
+    // Every listed item is recorded and skipped: the listing is all that is wanted.
+    static long onListItem(const void* info, void* self, int)
+    {
+        const auto* file = static_cast<const curl_fileinfo*>(info);
+        FtpListItem item;
+        item.name = QString::fromUtf8(file->filename);
+        item.isFolder = file->filetype == CURLFILETYPE_DIRECTORY;
+        item.size = (file->flags & CURLFINFOFLAG_KNOWN_SIZE) ? static_cast<qint64>(file->size) : 0;
+        item.unsafeName = !IsSafeListedName(item.name);
+        static_cast<Operation*>(self)->items << item;
+        return CURL_CHUNK_BGN_FUNC_SKIP;
+    }
+
+    static long onListItemEnd(void*) { return CURL_CHUNK_END_FUNC_OK; }
+
+    // The last refusal (4xx or 5xx) the server sent, for the error text.
+    QString lastRefusal() const
+    {
+        for (auto it = replies.crbegin(); it != replies.crend(); ++it) {
+            if (it->startsWith('4') || it->startsWith('5'))
+                return *it;
+        }
+        return {};
+    }
+};
+
+FtpConnection::FtpConnection(FtpEvents* events) : events_(events) {}
+
+FtpConnection::~FtpConnection()
+{
+    disconnect();
+}
+
+void FtpConnection::connect(const FtpSettings& settings)
+{
+    disconnect();
+    const bool complete = !settings.host.isEmpty() && !settings.user.isEmpty() && !settings.password.isEmpty()
+        && settings.port > 0 && settings.port <= 65535;
+    // A line break in the user name or password would smuggle in another command.
+    if (!complete || !isPlainHost(settings.host) || hasControlCharacter(settings.user)
+        || hasControlCharacter(settings.password))
+        throw Error(Texts::FtpBadSettings);
+
+    settings_ = settings;
+    settings_.password.clear();
+    user_ = settings.user.toUtf8();
+    password_ = settings.password.toUtf8();
+    QString host = settings.host;
+    if (host.contains(':') && !host.startsWith('['))
+        host = "[" + host + "]";
+    baseUrl_ = QByteArray(kScheme) + "://" + host.toUtf8() + ":" + QByteArray::number(settings.port);
+    cwd_.clear();
+    pathFailed_ = false;
+
+    curl_ = curl_easy_init();
+    if (!curl_) {
+        wipeSecrets();
+        throw Error(Texts::FtpNotConnected);
+    }
+    Operation op;
+    op.kind = Operation::Kind::Login;
+    op.url = directoryUrl({}, false) + "*";
+    const int code = run(op);
+    // A log-in matches no file by design (see Kind::Login).
+    if (code != CURLE_OK && code != CURLE_REMOTE_FILE_NOT_FOUND) {
+        const QString text = failureText(op, code, "FTP connect " + settings.host);
+        curl_easy_cleanup(curl_);
+        curl_ = nullptr;
+        wipeSecrets();
+        throw Error(text);
+    }
+    connected_ = true;
+    if (events_)
+        events_->connected();
+}
+
+bool FtpConnection::isConnected() const
+{
+    return connected_;
+}
+
+void FtpConnection::disconnect()
+{
+    if (curl_) {
+        curl_easy_cleanup(curl_); // sends QUIT and closes the control connection
+        curl_ = nullptr;
+    }
+    wipeSecrets();
+    cwd_.clear();
+    if (connected_) {
+        connected_ = false;
+        if (events_)
+            events_->disconnected();
+    }
+}
+
+void FtpConnection::wipeSecrets()
+{
+    password_.fill('\0');
+    password_.clear();
+}
+
+void FtpConnection::requireConnected() const
+{
+    if (!connected_)
+        throw Error(Texts::FtpNotConnected);
+}
+
+QByteArray FtpConnection::directoryUrl(const QStringList& segments, bool absolute) const
+{
+    QByteArray url = baseUrl_ + "/";
+    if (absolute)
+        url += "%2F/"; // libcurl starts with "CWD /"
+    for (const QString& segment : segments)
+        url += encodeSegment(segment) + "/";
+    return url;
+}
+
+QByteArray FtpConnection::fileUrl(const QStringList& segments, bool absolute, const QString& name) const
+{
+    return directoryUrl(segments, absolute) + encodeSegment(name);
+}
+
+int FtpConnection::run(Operation& op)
+{
+    CURL* curl = curl_;
+    // Options start from scratch for every request; the live connection stays.
+    curl_easy_reset(curl);
+    errorBuffer_[0] = '\0';
+    const long readSeconds = std::max(1, (settings_.readTimeoutMs + 999) / 1000);
+    curl_easy_setopt(curl, CURLOPT_URL, op.url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kScheme);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user_.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, readSeconds);
+    // The progress callback gives up a stalled data transfer after the read time-out;
+    // libcurl's own speed check (averaged over several seconds) stays as a backstop.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, readSeconds);
+    // Active mode listens on the address of the control connection.
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, settings_.passive ? nullptr : "-");
+    // Passive data connections go to the control connection's host, whatever PASV says.
+    curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    // Segments such as ".." are the operator's and go to the server unchanged.
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // image mode
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Operation::onReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &op);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kBufferSize);
+
+    curl_slist* postQuote = nullptr;
+    for (const QByteArray& command : op.postQuote)
+        postQuote = curl_slist_append(postQuote, command.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, postQuote);
+
+    switch (op.kind) {
+    case Operation::Kind::Login:
+        // Logs in and moves nothing. It is a wildcard request because libcurl
+        // (7.88) leaks every listed item of a handle whose first wildcard
+        // request runs on a connection that an ordinary request opened.
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_WILDCARDMATCH, 1L);
+        break;
+    case Operation::Kind::Command:
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        break;
+    case Operation::Kind::List:
+        curl_easy_setopt(curl, CURLOPT_WILDCARDMATCH, 1L);
+        curl_easy_setopt(curl, CURLOPT_CHUNK_BGN_FUNCTION, &Operation::onListItem);
+        curl_easy_setopt(curl, CURLOPT_CHUNK_END_FUNCTION, &Operation::onListItemEnd);
+        curl_easy_setopt(curl, CURLOPT_CHUNK_DATA, &op);
+        break;
+    case Operation::Kind::Download:
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Operation::onWrite);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &op);
+        break;
+    case Operation::Kind::Upload:
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Operation::onRead);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &op);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(op.file->size()));
+        break;
+    }
+    if (op.kind == Operation::Kind::List || op.kind == Operation::Kind::Download
+        || op.kind == Operation::Kind::Upload) {
+        op.idleLimitMs = settings_.readTimeoutMs;
+        op.sinceProgress.start();
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Operation::onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &op);
+    }
+
+    const bool linkBefore = hasLiveConnection();
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(postQuote);
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+
+    // Report a control connection the server dropped, and the new one made after it.
+    const bool linkAfter = hasLiveConnection();
+    if (connected_ && events_ && linkBefore != linkAfter) {
+        if (linkAfter)
+            events_->connected();
+        else
+            events_->disconnected();
+    }
+    return code;
+}
+
+bool FtpConnection::hasLiveConnection() const
+{
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(curl_, CURLINFO_ACTIVESOCKET, &socket);
+    return socket != CURL_SOCKET_BAD;
+}
+
+QString FtpConnection::failureText(const Operation& op, int code, const QString& what) const
+{
+    QString text = what + ": ";
+    if (op.idleTimedOut)
+        return text + Texts::FtpIdleTimeout + QString::number(settings_.readTimeoutMs) + " ms";
+    text += errorBuffer_[0] ? QString::fromUtf8(errorBuffer_) : QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
+    const QString refusal = op.lastRefusal();
+    if (!refusal.isEmpty())
+        text += " (" + refusal + ")";
+    return text;
+}
+
+void FtpConnection::runOrRaise(Operation& op, const QString& what)
+{
+    const int code = run(op);
+    if (code != CURLE_OK)
+        throw Error(failureText(op, code, what));
+}
+
+void FtpConnection::changeDirectory(const QString& segment)
+{
+    requireConnected();
+    if (segment.isEmpty())
+        return;
+    if (segment.contains('/') || hasControlCharacter(segment))
+        throw Error(Texts::FtpUnsafeName + segment);
+    // libcurl changes into every segment of the URL, so the server checks the new one.
+    QStringList target = cwd_;
+    target << segment;
+    Operation op;
+    op.url = directoryUrl(target, false);
+    runOrRaise(op, "FTP CWD " + segment);
+    cwd_ = target;
+}
+
+bool FtpConnection::enterWorkingDirectory(const QString& workingDirectory)
+{
+    for (int index = 0; index < kWorkingDirectoryFields; ++index) {
+        const QString segment = GetField(workingDirectory, "/", index);
+        if (segment.isEmpty())
+            continue;
+        try {
+            changeDirectory(segment);
+        } catch (const Error&) {
+            pathFailed_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString FtpConnection::currentDirectory()
+{
+    requireConnected();
+    Operation op;
+    op.url = directoryUrl(cwd_, false);
+    op.postQuote << "PWD";
+    runOrRaise(op, "FTP PWD");
+    for (auto it = op.replies.crbegin(); it != op.replies.crend(); ++it) {
+        if (it->startsWith("257"))
+            return quotedDirectory(*it);
+    }
+    throw Error(Texts::FtpNoDirectoryReply);
+}
+
+QList<FtpListItem> FtpConnection::list()
+{
+    requireConnected();
+    Operation op;
+    op.kind = Operation::Kind::List;
+    op.url = directoryUrl(cwd_, false) + "*";
+    const int code = run(op);
+    // libcurl answers an empty listing as "nothing matched"; a refused LIST is a failure.
+    const bool empty = code == CURLE_REMOTE_FILE_NOT_FOUND && op.items.isEmpty() && op.lastRefusal().isEmpty();
+    if (code != CURLE_OK && !empty)
+        throw Error(failureText(op, code, "FTP LIST"));
+    return op.items;
+}
+
+void FtpConnection::retrieve(const QString& name, const QString& localPath)
+{
+    requireConnected();
+    if (!IsSafeListedName(name) || hasControlCharacter(name))
+        throw Error(Texts::FtpUnsafeName + name);
+    if (QFileInfo::exists(localPath))
+        throw Error(Texts::FtpLocalFileExists + localPath);
+
+    const QFileInfo target(localPath);
+    QTemporaryFile temp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX.part");
+    if (!temp.open())
+        throw Error(Texts::FtpCannotWriteLocal + localPath);
+
+    Operation op;
+    op.kind = Operation::Kind::Download;
+    op.url = fileUrl(cwd_, false, name);
+    op.file = &temp;
+    op.events = events_;
+    if (events_)
+        events_->workBegin();
+    const int code = run(op);
+    if (events_)
+        events_->workEnd();
+    if (op.localFileFailed)
+        throw Error(Texts::FtpCannotWriteLocal + localPath);
+    if (code != CURLE_OK)
+        throw Error(failureText(op, code, "FTP RETR " + name));
+    // The rename never replaces a file that appeared meanwhile; the temporary file
+    // removes itself on every failure.
+    if (!temp.flush() || !temp.rename(localPath))
+        throw Error(Texts::FtpCannotWriteLocal + localPath);
+    temp.setAutoRemove(false);
+}
+
+void FtpConnection::store(const QString& localPath, const QString& remotePath, bool replaceExisting)
+{
+    requireConnected();
+    QStringList segments = remotePath.split('/', Qt::SkipEmptyParts);
+    const QString name = segments.isEmpty() ? QString() : segments.takeLast();
+    if (remotePath.endsWith('/') || !IsSafeListedName(name) || hasControlCharacter(remotePath))
+        throw Error(Texts::FtpUnsafeName + remotePath);
+    const bool absolute = remotePath.startsWith('/');
+    if (!absolute)
+        segments = cwd_ + segments;
+
+    QFile source(localPath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(Texts::FtpCannotOpenLocal + localPath);
+
+    const QString tempName = TransferTempName(name);
+    const QByteArray renameFrom = "RNFR " + tempName.toUtf8();
+    const QByteArray renameTo = "RNTO " + name.toUtf8();
+
+    Operation upload;
+    upload.kind = Operation::Kind::Upload;
+    upload.url = fileUrl(segments, absolute, tempName);
+    upload.file = &source;
+    upload.events = events_;
+    upload.postQuote << renameFrom << renameTo;
+    if (events_)
+        events_->workBegin();
+    int code = run(upload);
+    if (events_)
+        events_->workEnd();
+    if (code == CURLE_OK)
+        return;
+    QString failure = upload.localFileFailed ? Texts::FtpCannotOpenLocal + localPath
+                                             : failureText(upload, code, "FTP STOR " + remotePath);
+
+    // The bytes arrived but the rename was refused: some servers never rename over a file.
+    if (code == CURLE_QUOTE_ERROR && replaceExisting) {
+        Operation replace;
+        replace.url = directoryUrl(segments, absolute);
+        replace.postQuote << "*DELE " + name.toUtf8() << renameFrom << renameTo;
+        code = run(replace);
+        if (code == CURLE_OK)
+            return;
+        failure = failureText(replace, code, "FTP RNTO " + remotePath);
+    }
+
+    // Best effort: take the temporary file away again ("*": a failure is ignored).
+    Operation cleanUp;
+    cleanUp.url = directoryUrl(segments, absolute);
+    cleanUp.postQuote << "*DELE " + tempName.toUtf8();
+    run(cleanUp);
+    throw Error(failure);
+}
+
+void FtpConnection::remove(const QString& name)
+{
+    requireConnected();
+    if (!IsSafeListedName(name) || hasControlCharacter(name))
+        throw Error(Texts::FtpUnsafeName + name);
+    Operation op;
+    op.url = directoryUrl(cwd_, false);
+    op.postQuote << "DELE " + name.toUtf8();
+    runOrRaise(op, "FTP DELE " + name);
+}
+
+} // namespace vantreo

@@ -1,0 +1,138 @@
+#include "FtpTestServer.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace vantreo::test {
+
+namespace {
+
+// pyftpdlib is installed for the system interpreter, not for whatever python3 is first on PATH.
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr int kStartTimeoutMs = 15000;
+
+} // namespace
+
+FtpTestServer::FtpTestServer() : FtpTestServer(Options{}) {}
+
+FtpTestServer::FtpTestServer(Options options) : options_(options)
+{
+    QDir(dir_.path()).mkpath("root");
+    QDir(dir_.path()).mkpath("state");
+}
+
+FtpTestServer::~FtpTestServer()
+{
+    stop();
+}
+
+QString FtpTestServer::scriptPath()
+{
+    const QString fromEnv = qEnvironmentVariable("VANTREO_SOURCE_DIR");
+    if (!fromEnv.isEmpty())
+        return fromEnv + "/tests/support/ftp_server.py";
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/ftp_server.py";
+}
+
+QString FtpTestServer::root() const
+{
+    return dir_.path() + "/root";
+}
+
+QString FtpTestServer::statePath(const QString& name) const
+{
+    return dir_.path() + "/state/" + name;
+}
+
+void FtpTestServer::addUser(const QString& name, const QString& password, const QString& home)
+{
+    QDir().mkpath(path(home));
+    users_ << name + ":" + password + ":" + path(home);
+}
+
+bool FtpTestServer::start(QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why + "\n" + readFileText(statePath("server.log"));
+        stop();
+        return false;
+    };
+    QStringList args{scriptPath(), "--state", dir_.path() + "/state"};
+    for (const QString& user : users_)
+        args << "--user" << user;
+    if (options_.bytesPerSecond > 0)
+        args << "--rate" << QString::number(options_.bytesPerSecond);
+    if (options_.refuseRenameOverExisting)
+        args << "--refuse-rename-over";
+
+    process_ = std::make_unique<QProcess>();
+    process_->setStandardOutputFile(statePath("server.log"));
+    process_->setStandardErrorFile(statePath("server.log"), QIODevice::Append);
+    process_->start(kPython, args);
+    if (!process_->waitForStarted(kStartTimeoutMs))
+        return fail("cannot start " + QString(kPython));
+
+    // The server writes its port once it listens; waiting for a real process is unavoidable here.
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
+        const QString text = readFileText(statePath("port")).trimmed();
+        if (!text.isEmpty()) {
+            port_ = text.toInt();
+            return port_ > 0 || fail("bad port " + text);
+        }
+        if (process_->state() == QProcess::NotRunning)
+            return fail("the FTP server ended at start");
+        QThread::msleep(20);
+    }
+    return fail("the FTP server did not start listening");
+}
+
+void FtpTestServer::stop()
+{
+    if (!process_)
+        return;
+    if (process_->state() != QProcess::NotRunning) {
+        // Closing its standard input ends the server; signals only if it does not listen.
+        process_->closeWriteChannel();
+        if (!process_->waitForFinished(3000)) {
+            process_->terminate();
+            if (!process_->waitForFinished(3000)) {
+                process_->kill();
+                process_->waitForFinished(3000);
+            }
+        }
+    }
+    process_.reset();
+    port_ = 0;
+}
+
+void FtpTestServer::dropNextTransferAfter(qint64 bytes) const
+{
+    writeFileBytes(statePath("drop_after"), QByteArray::number(bytes));
+}
+
+void FtpTestServer::stallNextTransferAfter(qint64 bytes) const
+{
+    writeFileBytes(statePath("stall_after"), QByteArray::number(bytes));
+}
+
+void FtpTestServer::appendListingLines(const QStringList& lines) const
+{
+    writeFileBytes(statePath("extra_listing"), lines.join("\n").toUtf8());
+}
+
+QStringList FtpTestServer::commands() const
+{
+    return readFileText(statePath("commands.log")).split('\n', Qt::SkipEmptyParts);
+}
+
+void FtpTestServer::clearCommands() const
+{
+    QFile::remove(statePath("commands.log"));
+}
+
+} // namespace vantreo::test

@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""A real FTP server on 127.0.0.1 for the tests and the benchmark.
+
+Binds a free port and writes it to STATE/port. Behaviour the tests switch on at
+run time through files in STATE:
+  drop_after      one-shot: the next RETR or STOR is cut after that many bytes
+                  by closing the data and the control connection
+  stall_after     one-shot: the next RETR or STOR stops moving data after that
+                  many bytes and keeps both connections open
+  extra_listing   raw lines appended to every LIST reply
+Every command received is appended to STATE/commands.log (PASS masked).
+The server ends when its standard input closes, so it never outlives the test.
+"""
+
+import argparse
+import logging
+import os
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def take_state_file(state, name):
+    """Reads and removes a control file; None when it is absent."""
+    path = os.path.join(state, name)
+    try:
+        with open(path) as f:
+            text = f.read()
+        os.remove(path)
+        return text
+    except FileNotFoundError:
+        return None
+
+
+def read_state_file(state, name):
+    try:
+        with open(os.path.join(state, name)) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+class DroppingMixin:
+    """Cuts the transfer after the armed byte count: drops both connections,
+    or stalls by taking the data connection out of the event loop."""
+
+    def _limit(self):
+        return getattr(self.cmd_channel, "cut_after", None)
+
+    def _cut(self):
+        handler = self.cmd_channel
+        stall = handler.cut_stalls
+        handler.cut_after = None
+        if stall:
+            self.del_channel()
+            return
+        self._resp = ()
+        handler.close()
+
+    def use_sendfile(self):
+        if self._limit() is not None:
+            return False
+        return super().use_sendfile()
+
+    def send(self, data):
+        limit = self._limit()
+        if limit is not None:
+            room = limit - self.tot_bytes_sent
+            if room <= 0:
+                self._cut()
+                return 0
+            data = data[:room]
+        return super().send(data)
+
+    def handle_read(self):
+        super().handle_read()
+        limit = self._limit()
+        if limit is not None and self.tot_bytes_received >= limit:
+            self._cut()
+
+    handle_read_event = handle_read
+
+
+class DroppingDTPHandler(DroppingMixin, DTPHandler):
+    pass
+
+
+class DroppingThrottledDTPHandler(DroppingMixin, ThrottledDTPHandler):
+    pass
+
+
+class TestFS(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        yield from super().format_list(basedir, listing, ignore_err)
+        extra = read_state_file(self.cmd_channel.state_dir, "extra_listing")
+        if extra:
+            for line in extra.splitlines():
+                yield (line + "\r\n").encode("utf8")
+
+
+class TestHandler(FTPHandler):
+    state_dir = ""
+    refuse_rename_over = False
+    cut_after = None
+    cut_stalls = False
+
+    def pre_process_command(self, line, cmd, arg):
+        shown = "PASS ****" if cmd == "PASS" else line
+        with open(os.path.join(self.state_dir, "commands.log"), "a") as f:
+            f.write(shown + "\n")
+        super().pre_process_command(line, cmd, arg)
+
+    def _arm_drop(self):
+        self.cut_after = None
+        for name, stalls in (("drop_after", False), ("stall_after", True)):
+            text = take_state_file(self.state_dir, name)
+            if text:
+                self.cut_after = int(text)
+                self.cut_stalls = stalls
+
+    def ftp_RETR(self, file):
+        self._arm_drop()
+        return super().ftp_RETR(file)
+
+    def ftp_STOR(self, file, mode="w"):
+        self._arm_drop()
+        return super().ftp_STOR(file, mode)
+
+    def ftp_RNTO(self, path):
+        if self.refuse_rename_over and self._rnfr and os.path.exists(path):
+            self._rnfr = None
+            self.respond("550 Destination exists.")
+            return None
+        return super().ftp_RNTO(path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--state", required=True)
+    parser.add_argument("--user", action="append", default=[],
+                        help="name:password:home folder")
+    parser.add_argument("--rate", type=int, default=0,
+                        help="data rate limit in bytes per second (0: none)")
+    parser.add_argument("--refuse-rename-over", action="store_true")
+    args = parser.parse_args()
+
+    logging.basicConfig(level=logging.WARNING)
+    authorizer = DummyAuthorizer()
+    for entry in args.user:
+        name, password, home = entry.split(":", 2)
+        authorizer.add_user(name, password, home, perm="elradfmwMT")
+
+    handler = TestHandler
+    handler.authorizer = authorizer
+    handler.abstracted_fs = TestFS
+    handler.state_dir = args.state
+    handler.refuse_rename_over = args.refuse_rename_over
+    handler.permit_foreign_addresses = False
+    handler.auth_failed_timeout = 0.05  # answer a wrong password at once
+    if args.rate > 0:
+        dtp = DroppingThrottledDTPHandler
+        dtp.read_limit = args.rate
+        dtp.write_limit = args.rate
+    else:
+        dtp = DroppingDTPHandler
+    handler.dtp_handler = dtp
+
+    server = FTPServer(("127.0.0.1", 0), handler)
+    port = server.socket.getsockname()[1]
+    tmp = os.path.join(args.state, "port.tmp")
+    with open(tmp, "w") as f:
+        f.write(str(port))
+    os.replace(tmp, os.path.join(args.state, "port"))
+
+    def watch_parent():
+        sys.stdin.read()
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,85 @@
+#pragma once
+#include "FtpTestServer.h"
+#include "TestSupport.h"
+
+#include "transfer/FtpEvents.h"
+#include "transfer/FtpSettings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+namespace vantreo::test {
+
+inline const QString kFtpUser = QStringLiteral("alice");
+inline const QString kFtpPassword = QStringLiteral("Pw-7q!x");
+
+// Bytes that differ from position to position, so a shifted or cut copy shows.
+inline QByteArray PatternBytes(qint64 size, int seed = 1)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u + static_cast<quint32>(seed);
+    for (qint64 i = 0; i < size; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes[i] = static_cast<char>(state & 0xff);
+    }
+    return bytes;
+}
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry of a folder, hidden ones included.
+inline QStringList FolderEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Events of a connection in order; work counts kept apart.
+struct RecordedFtpEvents final : FtpEvents {
+    void connected() override { events << "connected"; }
+    void disconnected() override { events << "disconnected"; }
+    void workBegin() override { events << "begin"; }
+    void work(qint64 count) override { counts.push_back(count); }
+    void workEnd() override { events << "end"; }
+    QStringList events;
+    std::vector<qint64> counts;
+};
+
+// A real FTP server with the user alice, and a local folder for the client side.
+class FtpServerTest : public ::testing::Test {
+protected:
+    void startServer(FtpTestServer::Options options = {})
+    {
+        server = std::make_unique<FtpTestServer>(options);
+        server->addUser(kFtpUser, kFtpPassword, "alice");
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    }
+    FtpSettings settings(bool passive = true) const
+    {
+        FtpSettings s;
+        s.host = server->host();
+        s.port = server->port();
+        s.user = kFtpUser;
+        s.password = kFtpPassword;
+        s.passive = passive;
+        return s;
+    }
+    // Local path of a file in alice's home folder on the server.
+    QString remote(const QString& relative = {}) const { return server->path("alice/" + relative); }
+    QString local(const QString& relative) const { return localDir.path() + "/" + relative; }
+    void putRemote(const QString& relative, const QByteArray& bytes) const { writeFileBytes(remote(relative), bytes); }
+
+    std::unique_ptr<FtpTestServer> server;
+    QTemporaryDir localDir;
+};
+
+} // namespace vantreo::test
