@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,9 @@ private:
     mutable bool loadedExists_ = false;
     mutable bool loaded_ = false;
     mutable QString newline_ = "\n";
+    // First line of each section by case-folded name; rebuilt after lines move.
+    mutable QHash<QString, int> sectionIndex_;
+    mutable bool sectionIndexValid_ = false;
 };
 
 } // namespace vantreo

@@ -15,23 +15,17 @@ bool sameMinute(const QTime& a, const QTime& b)
     return minuteOfDay(a) == minuteOfDay(b);
 }
 
-bool sameSecond(const QTime& a, const QTime& b)
+int secondOfDay(const QTime& time)
 {
-    return a.hour() == b.hour() && a.minute() == b.minute() && a.second() == b.second();
+    return time.hour() * 3600 + time.minute() * 60 + time.second();
 }
 
-// The Daily second lies in (previousTick, now]: a late tick does not skip it.
-bool dailySecondSince(const QTime& scheduleTime, const QDateTime& now, const QDateTime& previousTick)
+// The Daily second lies within the seconds this tick stands for.
+bool dailySecondNow(const QTime& scheduleTime, const ScheduleMoment& now)
 {
-    if (!previousTick.isValid() || previousTick >= now || previousTick.msecsTo(now) > 60000)
-        return false;
-    const QTime second(scheduleTime.hour(), scheduleTime.minute(), scheduleTime.second());
-    for (const QDate& day : {now.date(), now.date().addDays(-1)}) {
-        const QDateTime candidate(day, second);
-        if (candidate > previousTick && candidate <= now)
-            return true;
-    }
-    return false;
+    constexpr int kDay = 24 * 3600;
+    const int sinceSchedule = (secondOfDay(now.time) - secondOfDay(scheduleTime) + kDay) % kDay;
+    return sinceSchedule < now.seconds;
 }
 
 enum class Guard { Passed, Held, Unreadable };
@@ -60,45 +54,55 @@ DueVerdict fromGuard(Guard guard)
 
 } // namespace
 
-DueVerdict EvaluateDue(const TaskSlot& slot, const QDateTime& now, bool manual, const LastRunSource& lastRun,
-                       const RegionalSettings& regional, const QDateTime& previousTick)
+ScheduleMoment::ScheduleMoment(const QDateTime& moment, const QDateTime& previousTick)
+    : at(moment), date(moment.date()), time(moment.time())
+{
+    if (previousTick.isValid()) {
+        const qint64 gap = moment.toSecsSinceEpoch() - previousTick.toSecsSinceEpoch();
+        if (gap > 1 && gap <= 60)
+            seconds = static_cast<int>(gap);
+    }
+}
+
+DueVerdict EvaluateDue(const TaskSlot& slot, const ScheduleMoment& now, bool manual, const LastRunSource& lastRun,
+                       const RegionalSettings& regional)
 {
     const TaskSchedule& s = slot.schedule;
     if (manual)
         return s.type >= ScheduleOnce && s.type <= ScheduleManually ? DueVerdict::Due : DueVerdict::NotDue;
 
-    const int current = minuteOfDay(now.time());
+    const QDate& today = now.date;
+    const QTime& time = now.time;
+    const int current = minuteOfDay(time);
     if (current < minuteOfDay(s.runFrom) || current > minuteOfDay(s.runTo))
         return DueVerdict::OutsideWindow;
 
-    const QDate today = now.date();
-    const bool minuteMatches = sameMinute(s.time, now.time());
+    const bool minuteMatches = sameMinute(s.time, time);
     // The cheap conditions come first, so the stored completion is read only
     // when everything else says the task is due.
     switch (s.type) {
     case ScheduleOnce:
         if (s.date != today || !minuteMatches)
             return DueVerdict::NotDue;
-        return fromGuard(repeatGuard(now, lastRun, regional));
+        return fromGuard(repeatGuard(now.at, lastRun, regional));
     case ScheduleDaily:
-        return sameSecond(s.time, now.time()) || dailySecondSince(s.time, now, previousTick) ? DueVerdict::Due
-                                                                                              : DueVerdict::NotDue;
+        return dailySecondNow(s.time, now) ? DueVerdict::Due : DueVerdict::NotDue;
     case ScheduleWeekly:
         if (!s.weekDays[static_cast<size_t>(today.dayOfWeek() - 1)] || !minuteMatches)
             return DueVerdict::NotDue;
-        return fromGuard(repeatGuard(now, lastRun, regional));
+        return fromGuard(repeatGuard(now.at, lastRun, regional));
     case ScheduleMonthly:
         if (s.dayOfMonth != today.day() || !minuteMatches)
             return DueVerdict::NotDue;
-        return fromGuard(repeatGuard(now, lastRun, regional));
+        return fromGuard(repeatGuard(now.at, lastRun, regional));
     case ScheduleYearly:
         if (s.dayOfMonth != today.day() || s.month != today.month() || !minuteMatches)
             return DueVerdict::NotDue;
-        return fromGuard(repeatGuard(now, lastRun, regional));
+        return fromGuard(repeatGuard(now.at, lastRun, regional));
     case ScheduleTimer:
         if (static_cast<qint64>(slot.tickCounter) < static_cast<qint64>(s.timerMinutes) * 60)
             return DueVerdict::NotDue;
-        return fromGuard(repeatGuard(now, lastRun, regional));
+        return fromGuard(repeatGuard(now.at, lastRun, regional));
     default:
         return DueVerdict::NotDue;
     }

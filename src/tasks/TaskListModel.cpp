@@ -1,7 +1,13 @@
 #include "tasks/TaskListModel.h"
+#include "shell/Helpers.h"
 #include "shell/Texts.h"
 
 namespace vantreo {
+
+QString TaskListItem::nextRun() const
+{
+    return nextRunSeconds < 0 ? QString() : SecondsToHMS(nextRunSeconds);
+}
 
 void TaskListModel::reset(std::vector<TaskListItem> items)
 {
@@ -26,11 +32,11 @@ void TaskListModel::setPicture(int row, int picture)
     changed(row, TaskColumn, TaskColumn);
 }
 
-void TaskListModel::setNextRun(int row, const QString& text)
+void TaskListModel::setNextRun(int row, qint64 seconds)
 {
-    if (row < 0 || row >= count() || items_[static_cast<size_t>(row)].nextRun == text)
+    if (row < 0 || row >= count() || items_[static_cast<size_t>(row)].nextRunSeconds == seconds)
         return;
-    items_[static_cast<size_t>(row)].nextRun = text;
+    items_[static_cast<size_t>(row)].nextRunSeconds = seconds;
     changed(row, NextRunColumn, NextRunColumn);
 }
 
@@ -61,7 +67,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case TaskColumn: return it.caption;
     case LastRunColumn: return it.lastRun;
-    case NextRunColumn: return it.nextRun;
+    case NextRunColumn: return it.nextRun();
     default: return {};
     }
 }

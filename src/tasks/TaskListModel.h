@@ -17,8 +17,13 @@ enum TaskPicture {
 struct TaskListItem {
     QString caption; // task number + "." + name, e.g. "3.Upload"
     QString lastRun; // `Last_Run`, "-" when never run
-    QString nextRun; // countdown of a Timer task, "HH:MM:SS", or empty
+    // Countdown of a Timer task in seconds, -1 for none. Kept as a number and
+    // formatted only when shown, so an unseen list costs nothing per tick.
+    qint64 nextRunSeconds = -1;
     int picture = PictureDisabled;
+
+    // "Next Run (Timer)": "HH:MM:SS", or empty.
+    QString nextRun() const;
 
     bool operator==(const TaskListItem&) const = default;
 };
@@ -41,7 +46,7 @@ public:
     void reset(std::vector<TaskListItem> items);
     void setItem(int row, const TaskListItem& item);
     void setPicture(int row, int picture);
-    void setNextRun(int row, const QString& text);
+    void setNextRun(int row, qint64 seconds);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -69,10 +69,11 @@ void TaskScheduler::tick()
 {
     if (stopping_ || suspended_)
         return;
-    const QDateTime now = ctx_.clock.now();
+    const QDateTime moment = ctx_.clock.now();
     // A second is ticked once, even if the timer fires twice in it.
-    if (previousTick_.isValid() && previousTick_.toSecsSinceEpoch() == now.toSecsSinceEpoch())
+    if (previousTick_.isValid() && previousTick_.toSecsSinceEpoch() == moment.toSecsSinceEpoch())
         return;
+    const ScheduleMoment now(moment, previousTick_);
     for (int n = 1; n <= table_.taskCount(); ++n) {
         TaskSlot& slot = table_.slot(n);
         if (!slot.armed || slot.state != RunState::Idle)
@@ -84,28 +85,27 @@ void TaskScheduler::tick()
             queue_.push_back(n);
         }
     }
-    previousTick_ = now;
+    previousTick_ = now.at;
     startNextRun();
 }
 
-DueVerdict TaskScheduler::checkTaskSchedule(int task, bool manual, const QDateTime& now)
+DueVerdict TaskScheduler::checkTaskSchedule(int task, bool manual, const ScheduleMoment& now)
 {
     TaskSlot& slot = table_.slot(task);
     const TaskSchedule& s = slot.schedule;
     ++slot.tickCounter;
     const int row = task - 1;
     // Armed tasks blink once a second.
-    list_.setPicture(row, s.type == ScheduleManually ? PictureManually
-                          : now.time().second() % 2 != 0 ? PictureArmedBlink
-                                                         : PictureArmed);
+    list_.setPicture(row, s.type == ScheduleManually   ? PictureManually
+                          : now.time.second() % 2 != 0 ? PictureArmedBlink
+                                                       : PictureArmed);
     const qint64 period = static_cast<qint64>(s.timerMinutes) * 60;
     list_.setNextRun(row, slot.armed && s.type == ScheduleTimer && period >= slot.tickCounter
-                              ? SecondsToHMS(period - slot.tickCounter)
-                              : QString());
+                              ? period - slot.tickCounter
+                              : -1);
 
     const DueVerdict verdict = EvaluateDue(
-        slot, now, manual, [this, task] { return ReadLastRunStored(ctx_.settings, task); }, ctx_.regional,
-        previousTick_);
+        slot, now, manual, [this, task] { return ReadLastRunStored(ctx_.settings, task); }, ctx_.regional);
     if (verdict == DueVerdict::OutsideWindow && slot.tickCounter >= period)
         slot.tickCounter = 0;
     else if (verdict == DueVerdict::LastRunUnreadable)

@@ -95,7 +95,7 @@ signals:
     void stopped();
 
 private:
-    DueVerdict checkTaskSchedule(int task, bool manual, const QDateTime& now);
+    DueVerdict checkTaskSchedule(int task, bool manual, const ScheduleMoment& now);
     void reportUnreadableLastRun(int task);
     void beginRun(int task, bool manual);
     void startNextRun();

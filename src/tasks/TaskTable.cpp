@@ -162,7 +162,7 @@ void TaskTable::RefreshViewListCount(int task, bool resetCounter)
     std::vector<TaskListItem> items;
     for (int n = first; n <= last; ++n) {
         loadSlot(n, resetCounter);
-        const TaskListItem item{caption(n), ReadLastRunDisplay(ctx_.settings, n), QString(), pictureOf(n)};
+        const TaskListItem item{caption(n), ReadLastRunDisplay(ctx_.settings, n), -1, pictureOf(n)};
         if (all)
             items.push_back(item);
         else

@@ -124,7 +124,7 @@ QString onlyTaskLog(const Installation& i)
 
 } // namespace
 
-TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSecondsAndStopsOnSigterm)
+TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSeconds)
 {
     Installation i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
@@ -134,13 +134,8 @@ TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSecondsAndStopsOnSigterm)
     i.start(process, {"--headless"});
     QString out;
     ASSERT_TRUE(waitForOutput(process, out, "- Task Completed", 15000)) << qPrintable(out);
-
-    // A second copy from the same folder refuses to run the task beside it.
-    QString err;
-    EXPECT_EQ(i.run({"--run-task", "1"}, nullptr, &err), 1);
-    EXPECT_TRUE(err.contains("already running")) << qPrintable(err);
-
     EXPECT_EQ(terminate(process), 0);
+
     const QString taskLogName = onlyTaskLog(i);
     ASSERT_FALSE(taskLogName.isEmpty());
     const QDate logDay = QDate::fromString(taskLogName.mid(9, 8), "yyyyMMdd");
@@ -159,6 +154,24 @@ TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSecondsAndStopsOnSigterm)
     EXPECT_TRUE(i.settings().hasKey("1", "Last_Run_FormatDateTime"));
 }
 
+TEST(CommandLine, SigtermDuringARunLetsItEndBeforeStopped)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    i.writeIni(kTimerTask);
+    QProcess process;
+    i.start(process, {"--headless"});
+    QString out;
+    ASSERT_TRUE(waitForOutput(process, out, "Start Run The Task", 15000)) << qPrintable(out);
+    // The run is in progress (its step pauses 500 ms): it ends at a safe
+    // point, and its completion line comes before "Stopped".
+    EXPECT_EQ(terminate(process), 0);
+    out += QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype completed = out.indexOf("\"1.Upload\" - Task Completed");
+    const qsizetype stopped = out.indexOf("\"vantreo\" Stopped");
+    EXPECT_TRUE(completed >= 0 && completed < stopped) << qPrintable(out);
+}
+
 TEST(CommandLine, TalvirenModeRunsNothing)
 {
     Installation i("talviren");
@@ -168,6 +181,12 @@ TEST(CommandLine, TalvirenModeRunsNothing)
     i.start(process, {"--headless"});
     QString out;
     ASSERT_TRUE(waitForOutput(process, out, "Started", 15000)) << qPrintable(out);
+
+    // A second copy from the same folder refuses to run beside it.
+    QString err;
+    EXPECT_EQ(i.run({"--run-task", "1"}, nullptr, &err), 1);
+    EXPECT_TRUE(err.contains("already running")) << qPrintable(err);
+
     // The same task runs within the first seconds in the default mode.
     process.waitForFinished(3000);
     EXPECT_EQ(terminate(process), 0);

@@ -141,7 +141,7 @@ TEST(ScheduleRule, DueDecisionAtFixedMoments)
         slot.schedule.runTo = c.to;
         slot.tickCounter = c.counter;
         const DueVerdict verdict =
-            EvaluateDue(slot, c.now, c.manual, [&] { return c.lastRun; }, kRegional, c.previousTick);
+            EvaluateDue(slot, ScheduleMoment(c.now, c.previousTick), c.manual, [&] { return c.lastRun; }, kRegional);
         EXPECT_STREQ(verdictName(verdict), verdictName(c.expected)) << c.name;
     }
 }

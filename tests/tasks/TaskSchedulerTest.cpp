@@ -109,21 +109,21 @@ TEST_F(TaskSchedulerTest, TimerCountdownAndBlinkingPicture)
 {
     start(task(1, "Every10", 5, "Schedule_Timer=10\n"), 1);
     tickAt(QTime(10, 0, 0));
-    EXPECT_EQ(scheduler->list().item(0).nextRun, "00:09:59");
+    EXPECT_EQ(scheduler->list().item(0).nextRun(), "00:09:59");
     EXPECT_EQ(scheduler->list().item(0).picture, PictureArmed);
     tickAt(QTime(10, 0, 1));
-    EXPECT_EQ(scheduler->list().item(0).nextRun, "00:09:58");
+    EXPECT_EQ(scheduler->list().item(0).nextRun(), "00:09:58");
     EXPECT_EQ(scheduler->list().item(0).picture, PictureArmedBlink);
 
     for (int s = 2; s < 599; ++s)
         tickAt(QTime(10, 0, 0).addSecs(s));
     EXPECT_FALSE(scheduler->isRunning());
     tickAt(QTime(10, 9, 59)); // the 600th tick
-    EXPECT_EQ(scheduler->list().item(0).nextRun, "00:00:00");
+    EXPECT_EQ(scheduler->list().item(0).nextRun(), "00:00:00");
     EXPECT_EQ(scheduler->list().item(0).picture, PictureRunning);
     ASSERT_TRUE(waitIdle());
     // The line is refreshed and the countdown starts again.
-    EXPECT_EQ(scheduler->list().item(0).nextRun, "");
+    EXPECT_EQ(scheduler->list().item(0).nextRun(), "");
     EXPECT_EQ(scheduler->table().slot(1).tickCounter, 0);
 }
 

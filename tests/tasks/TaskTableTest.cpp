@@ -46,10 +46,10 @@ TEST(TaskTable, FullRefreshListsAndArmsTheTasks)
     t.fullRefresh();
 
     ASSERT_EQ(t.list.count(), 3);
-    EXPECT_EQ(t.list.item(0), (TaskListItem{"1.Upload", "30/01/2024 09:00:00", "", PictureArmed}));
+    EXPECT_EQ(t.list.item(0), (TaskListItem{"1.Upload", "30/01/2024 09:00:00", -1, PictureArmed}));
     // A section without keys: disabled by default.
-    EXPECT_EQ(t.list.item(1), (TaskListItem{"2.", "-", "", PictureDisabled}));
-    EXPECT_EQ(t.list.item(2), (TaskListItem{"3.By hand", "-", "", PictureManually}));
+    EXPECT_EQ(t.list.item(1), (TaskListItem{"2.", "-", -1, PictureDisabled}));
+    EXPECT_EQ(t.list.item(2), (TaskListItem{"3.By hand", "-", -1, PictureManually}));
     EXPECT_TRUE(t.table.slot(1).armed);
     EXPECT_FALSE(t.table.slot(2).armed);
     EXPECT_FALSE(t.table.slot(3).armed);
