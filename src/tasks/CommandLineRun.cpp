@@ -67,6 +67,7 @@ CommandLineRunResult RunTaskFromCommandLine(AppContext& ctx, TaskSteps& steps, i
     case ManualRunResult::Busy:
     case ManualRunResult::Cancelled:
     case ManualRunResult::Stopping:
+        // Not met by a scheduler of its own that asks for no period.
         return failure(Texts::TaskRunInProgress);
     }
     if (!finished)

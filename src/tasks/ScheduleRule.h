@@ -34,7 +34,8 @@ struct ScheduleMoment {
 };
 
 // Repeat guard: a task completed less than 0.00069444 of a day ago (just
-// under one minute) is not due automatically.
+// under one minute) is not due automatically. That is 59999.6 ms, so in whole
+// milliseconds the guard is passed from 60000 ms on.
 inline constexpr qint64 kRepeatGuardMsecs = 60000;
 
 // Whether task `slot` is due at `now`. A manual run is due for every schedule

@@ -16,12 +16,6 @@ QString boolText(bool value)
     return value ? "1" : "0";
 }
 
-void readEndpoints(const Settings& settings, int task, TaskDefinition& d)
-{
-    d.sources = ReadSources(settings, task);
-    d.destinations = ReadDestinations(settings, task);
-}
-
 KeyValues endpointValues(const char* countKey, const char* entryPrefix, const QStringList& entries)
 {
     KeyValues values{{countKey, QString::number(entries.size())}};
@@ -73,7 +67,8 @@ TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettin
             d.categories[i] = ModeQuadruple::parse(ReadCategoryText(settings, task, categories[i]));
     }
 
-    readEndpoints(settings, task, d);
+    d.sources = ReadSources(settings, task);
+    d.destinations = ReadDestinations(settings, task);
 
     d.scheduleType = static_cast<int>(settings.readInteger(s, TaskKey::ScheduleType, 6));
     for (size_t i = 0; i < d.scheduleDays.size(); ++i)

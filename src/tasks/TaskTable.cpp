@@ -1,5 +1,6 @@
 #include "tasks/TaskTable.h"
 #include "shell/AppContext.h"
+#include "shell/Error.h"
 #include "shell/Texts.h"
 #include "tasks/TaskKeys.h"
 #include "tasks/TaskListModel.h"
@@ -142,7 +143,12 @@ void TaskTable::loadSlot(int task, bool resetCounter)
     s.loadError = QString(Texts::ScheduleKeyUnreadable).arg(problem->key, problem->text);
     s.armed = false;
     const QString caption = this->caption(task);
-    ctx_.logErrorLine(task, ctx_.logger.SubjectLine(caption, s.loadError));
+    try {
+        ctx_.logErrorLine(task, ctx_.logger.SubjectLine(caption, s.loadError));
+    } catch (const Error&) {
+        // A log folder that cannot be made must not stop the refresh; the
+        // front end below still shows the problem.
+    }
     ctx_.frontEnd.showError("\"" + caption + "\" " + s.loadError);
 }
 

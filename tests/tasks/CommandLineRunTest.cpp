@@ -35,18 +35,19 @@ TEST(CommandLineRun, CompletedRunExitsWithZero)
 
 TEST(CommandLineRun, UndefinedTaskOrRaisingStepGivesOneLineAndFailure)
 {
-    Installation i("[1]\nGeneral_Task_Name=Upload\n");
-    struct Case {
-        int task;
-        const char* expected;
-    };
+    Installation i("[1]\nGeneral_Task_Name=Upload\n[2]\nSchedule_Type=9\n");
     const CommandLineRunResult beyondCount = i.run(5);
     EXPECT_NE(beyondCount.status, 0);
     EXPECT_EQ(beyondCount.message, "Task 5 is not defined: Total_Count in [Setting] is 2");
 
-    const CommandLineRunResult noSection = i.run(2);
+    i.install.context().settings.writeText("Setting", "Total_Count", "3");
+    const CommandLineRunResult noSection = i.run(3);
     EXPECT_NE(noSection.status, 0);
-    EXPECT_TRUE(noSection.message.startsWith("Task 2 is not defined:")) << qPrintable(noSection.message);
+    EXPECT_TRUE(noSection.message.startsWith("Task 3 is not defined:")) << qPrintable(noSection.message);
+
+    const CommandLineRunResult oddType = i.run(2);
+    EXPECT_NE(oddType.status, 0);
+    EXPECT_EQ(oddType.message, "Task 2 has the unknown Schedule_Type 9 and cannot be run");
     EXPECT_TRUE(i.steps.calls().isEmpty());
 
     i.steps.onTransfer = [](int) { throw Error("Cannot reach\nthe FTP site"); };
