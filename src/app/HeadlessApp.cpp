@@ -2,22 +2,42 @@
 #include "app/SignalWatcher.h"
 #include "shell/AppContext.h"
 #include "shell/Texts.h"
+#include "tasks/CommandLineRun.h"
+#include "tasks/TaskScheduler.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace vantreo {
 
-int RunHeadless(AppContext& context)
+int RunHeadless(AppContext& context, TaskSteps& steps)
 {
     SignalWatcher watcher;
-    QObject::connect(&watcher, &SignalWatcher::stopRequested, [&context] {
+    TaskScheduler scheduler(context, steps);
+    QObject::connect(&watcher, &SignalWatcher::stopRequested, &scheduler, [&context, &scheduler] {
         context.stopRequested = true;
-        QCoreApplication::quit();
+        scheduler.shutdown();
     });
+    QObject::connect(&scheduler, &TaskScheduler::stopped, QCoreApplication::instance(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     context.logLine(0, context.exeFileName, Texts::Started);
+    scheduler.reloadAll();
+    scheduler.startTicking();
     const int status = QCoreApplication::exec();
     context.logLine(0, context.exeFileName, Texts::Stopped);
     return status;
+}
+
+int RunTaskCommand(AppContext& context, TaskSteps& steps, const CommandLine& commandLine)
+{
+    // SIGTERM or SIGINT during the run: it ends at its next safe point.
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::stopRequested, [&context] { context.stopRequested = true; });
+    const CommandLineRunResult result =
+        RunTaskFromCommandLine(context, steps, commandLine.runTask, commandLine.from, commandLine.to);
+    if (result.status != 0)
+        std::fprintf(stderr, "%s\n", qPrintable(result.message));
+    return result.status;
 }
 
 } // namespace vantreo

@@ -1,9 +1,12 @@
 #include "app/HeadlessApp.h"
+#include "app/TaskStepsFactory.h"
 #include "shell/AppContext.h"
 #include "shell/CommandLine.h"
 #include "shell/Error.h"
 #include "shell/HeadlessFrontEnd.h"
 #include "shell/Startup.h"
+#include "shell/Texts.h"
+#include "tasks/TaskSteps.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,21 +17,27 @@ using namespace vantreo;
 int main(int argc, char* argv[])
 {
     const QString exePath = AbsoluteExecutablePath(QString::fromLocal8Bit(argv[0]));
-    // A second start from the same path ends at once, silently.
-    const auto instance = SingleInstance::acquire(SingleInstanceName(exePath));
-    if (!instance)
-        return 0;
-
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("Vantreo");
+    const QString exeFileName = QFileInfo(exePath).fileName();
     const CommandLine cl = CommandLine::parse(app.arguments().mid(1));
     if (cl.help) {
-        std::fputs(qPrintable(CommandLine::usage(QFileInfo(exePath).fileName())), stdout);
+        std::fputs(qPrintable(CommandLine::usage(exeFileName)), stdout);
         return 0;
     }
     if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n%s", qPrintable(cl.error), qPrintable(CommandLine::usage(QFileInfo(exePath).fileName())));
+        std::fprintf(stderr, "%s\n%s", qPrintable(cl.error), qPrintable(CommandLine::usage(exeFileName)));
         return 2;
+    }
+
+    // A second start from the same path ends at once, silently with status 0;
+    // a manual run that cannot happen says so and fails.
+    const auto instance = SingleInstance::acquire(SingleInstanceName(exePath));
+    if (!instance) {
+        if (cl.runTask == 0)
+            return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(QString(Texts::AlreadyRunning).arg(exeFileName)));
+        return 1;
     }
 
     HeadlessFrontEnd frontEnd;
@@ -39,7 +48,10 @@ int main(int argc, char* argv[])
         AppContext context(exePath, clock, pause, frontEnd);
         for (const QString& warning : std::as_const(context.settingsWarnings))
             frontEnd.showError(warning);
-        return RunHeadless(context);
+        const std::unique_ptr<TaskSteps> steps = MakeTaskSteps(context);
+        if (cl.runTask != 0)
+            return RunTaskCommand(context, *steps, cl);
+        return RunHeadless(context, *steps);
     } catch (const Error& e) {
         frontEnd.showError(e.text());
         return 1;

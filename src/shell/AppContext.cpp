@@ -20,20 +20,6 @@ QString titleFor(const Settings& settings, OperatingMode mode)
            OperatingModeDetails(mode).managerName;
 }
 
-// A time of day as stored: "HH:mm" with the regional separator; ":" and "." are both accepted.
-QTime parseTimeOfDay(QString text, QChar separator)
-{
-    text = text.trimmed();
-    text.replace(separator, ':');
-    text.replace('.', ':');
-    for (const char* format : {"H:mm", "H:mm:ss", "HH:mm", "HH:mm:ss"}) {
-        const QTime time = QTime::fromString(text, format);
-        if (time.isValid())
-            return time;
-    }
-    return {};
-}
-
 } // namespace
 
 AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn, FrontEnd& frontEndIn,
@@ -67,7 +53,7 @@ void AppContext::readProgramSettings()
     shutDownActive = settings.readBool("Setting", "Shut_Down_Active", false);
     const QString storedTime = settings.readText("Setting", "Shut_Down_Time",
                                                  clock.now().time().toString(regional.shortTimeFormat()));
-    shutDownTime = parseTimeOfDay(storedTime, regional.timeSeparator);
+    shutDownTime = ParseTimeOfDay(storedTime, regional.timeSeparator);
     if (!shutDownTime.isValid()) {
         settingsWarnings << QString("Shut_Down_Time \"%1\" in [Setting] is not a valid time (HH%2mm): "
                                     "automatic shut-down is off until it is corrected")

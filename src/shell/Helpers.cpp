@@ -101,6 +101,19 @@ QString DateTimeToMDY(const RegionalSettings& regional, const QDateTime& moment)
     return moment.toString(QString("MM/dd/yyyy HH%1mm%1ss").arg(t));
 }
 
+QTime ParseTimeOfDay(QString text, QChar separator)
+{
+    text = text.trimmed();
+    text.replace(separator, ':');
+    text.replace('.', ':');
+    for (const char* format : {"H:mm", "H:mm:ss", "HH:mm", "HH:mm:ss"}) {
+        const QTime time = QTime::fromString(text, format);
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
 void AppendLine(const QString& path, const QString& line)
 {
     const QString folder = QFileInfo(path).absolutePath();

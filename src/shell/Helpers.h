@@ -23,6 +23,9 @@ QString ReorderDateText(const RegionalSettings& regional, const QString& pattern
 QString ReorderDateTimeText(const RegionalSettings& regional, const QString& pattern, const QString& dateTimeText);
 QString DateToMDY(const RegionalSettings& regional, const QDate& date);
 QString DateTimeToMDY(const RegionalSettings& regional, const QDateTime& moment);
+// A stored time of day ("HH:mm", optionally ":ss") with the regional separator;
+// ":" and "." are accepted too. Invalid when the text is not a time.
+QTime ParseTimeOfDay(QString text, QChar separator);
 
 // Appends `line` and CR LF, creating folder and file; raises "Cannot create " + folder.
 void AppendLine(const QString& path, const QString& line);

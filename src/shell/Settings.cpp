@@ -78,18 +78,25 @@ void Settings::reloadIfChanged() const
                 lines_.removeLast();
         }
     }
+    sectionIndexValid_ = false;
     loadedStamp_ = stamp;
     loaded_ = true;
 }
 
 int Settings::findSection(const QString& section) const
 {
-    for (int i = 0; i < lines_.size(); ++i) {
-        const QString trimmed = lines_[i].trimmed();
-        if (isSectionLine(trimmed) && sectionName(trimmed).compare(section, Qt::CaseInsensitive) == 0)
-            return i;
+    // Every key read looks up its section: an index keeps that from scanning
+    // the whole file each time. The first of two same-named sections wins.
+    if (!sectionIndexValid_) {
+        sectionIndex_.clear();
+        for (int i = 0; i < lines_.size(); ++i) {
+            const QString trimmed = lines_[i].trimmed();
+            if (isSectionLine(trimmed) && !sectionIndex_.contains(sectionName(trimmed).toCaseFolded()))
+                sectionIndex_.insert(sectionName(trimmed).toCaseFolded(), i);
+        }
+        sectionIndexValid_ = true;
     }
-    return -1;
+    return sectionIndex_.value(section.toCaseFolded(), -1);
 }
 
 int Settings::findKey(int sectionLine, const QString& key) const
@@ -174,6 +181,8 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
         if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
             lines_.append(QString());
         lines_.append("[" + section + "]");
+        if (sectionIndexValid_)
+            sectionIndex_.insert(section.toCaseFolded(), static_cast<int>(lines_.size()) - 1);
         lines_.append(key + "=" + clean);
         return;
     }
@@ -189,6 +198,11 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
             insertAt = i + 1;
     }
     lines_.insert(insertAt, key + "=" + clean);
+    // The sections below the new line move down by one.
+    for (auto it = sectionIndex_.begin(); it != sectionIndex_.end(); ++it) {
+        if (it.value() >= insertAt)
+            ++it.value();
+    }
 }
 
 void Settings::save()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,9 @@ private:
     mutable Stamp loadedStamp_;
     mutable bool loaded_ = false;
     mutable QString newline_ = "\n";
+    // First line of each section by case-folded name; rebuilt after lines move.
+    mutable QHash<QString, int> sectionIndex_;
+    mutable bool sectionIndexValid_ = false;
 };
 
 } // namespace vantreo

@@ -21,6 +21,27 @@ inline constexpr const char* StartRunSelectedTask = "Start Run Selected Task";
 inline constexpr const char* TaskCompleted = "Task Completed";
 inline constexpr const char* TaskModifiedAndSaved = "Task Has Been Modified And Saved";
 
+// Task list columns.
+inline constexpr const char* ColumnTask = "Task";
+inline constexpr const char* ColumnLastRun = "Last Run";
+inline constexpr const char* ColumnNextRunTimer = "Next Run (Timer)";
+
+// Scheduler and runner messages.
+inline constexpr const char* ScheduleKeyUnreadable = "Cannot read %1 \"%2\": the task stays disarmed until it is corrected";
+inline constexpr const char* LastRunUnreadable =
+    "Cannot read Last_Run_FormatDateTime \"%1\": the task does not run automatically until it is corrected";
+inline constexpr const char* RunStopped = "The run stopped before its end because the program is stopping";
+inline constexpr const char* TaskRunInProgress = "A task is running. Please try again when it has finished.";
+inline constexpr const char* UnknownStepError = "Unknown error in a task step";
+
+// Command line.
+inline constexpr const char* AlreadyRunning = "%1 is already running from this folder";
+inline constexpr const char* TaskNotDefinedCount = "Task %1 is not defined: Total_Count in [Setting] is %2";
+inline constexpr const char* TaskNotDefinedSection = "Task %1 is not defined: %2 has no section [%1]";
+inline constexpr const char* TaskNotRunnable = "Task %1 has the unknown Schedule_Type %2 and cannot be run";
+inline constexpr const char* TaskRunFailed = "Task %1 failed: %2";
+inline constexpr const char* PeriodIgnored = "Task %1 is not a Process Out task: --from and --to are ignored";
+
 inline constexpr const char* OstrandManager = "Ostrand Manager";
 inline constexpr const char* MorgasetManager = "Morgaset Manager";
 inline constexpr const char* PeluntarManager = "Peluntar Manager";

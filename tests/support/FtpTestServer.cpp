@@ -32,10 +32,7 @@ FtpTestServer::~FtpTestServer()
 
 QString FtpTestServer::scriptPath()
 {
-    const QString fromEnv = qEnvironmentVariable("VANTREO_SOURCE_DIR");
-    if (!fromEnv.isEmpty())
-        return fromEnv + "/tests/support/ftp_server.py";
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/ftp_server.py";
+    return QString(VANTREO_SOURCE_DIR) + "/tests/support/ftp_server.py";
 }
 
 QString FtpTestServer::root() const

@@ -1,0 +1,153 @@
+// Idle cost of the scheduler: 99 armed tasks ticked once a second for one
+// simulated hour, none of them falling due, measured in CPU time. Beside it,
+// in the same run, the same hour evaluated the literal way (every tick formats
+// the current time and each task's window and schedule times as "HH:mm" text
+// and compares the texts) as the reference, plus the cost of one full refresh
+// of 99 fully defined tasks from the settings file.
+#include "shell/AppContext.h"
+#include "shell/FrontEnd.h"
+#include "tasks/NullTaskSteps.h"
+#include "tasks/TaskDefinition.h"
+#include "tasks/TaskKeys.h"
+#include "tasks/TaskScheduler.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+
+using namespace vantreo;
+
+namespace {
+
+class SimulatedClock final : public Clock {
+public:
+    QDateTime now() const override
+    {
+        QMutexLocker lock(&mutex_);
+        return now_;
+    }
+    void set(const QDateTime& moment)
+    {
+        QMutexLocker lock(&mutex_);
+        now_ = moment;
+    }
+
+private:
+    mutable QMutex mutex_;
+    QDateTime now_;
+};
+
+class NoPause final : public Pause {
+public:
+    void wait(int) override {}
+};
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+const QDateTime kStart(QDate(2024, 1, 31), QTime(10, 0, 0));
+constexpr int kTicks = 3600;
+
+// 99 tasks of every automatic type, armed all day, none due between 10:00 and 11:00.
+void writeTasks(AppContext& ctx)
+{
+    ctx.settings.writeTexts("Setting", {{"Total_Count", "99"}});
+    for (int n = 1; n <= kMaxTasks; ++n) {
+        TaskDefinition d;
+        d.name = QString("Task %1").arg(n);
+        d.disabled = false;
+        d.scheduleType = (n - 1) % 6; // Once .. Timer
+        d.scheduleDate = kStart.date().addDays(1);
+        d.scheduleTime = QTime(3, 0);
+        d.scheduleDays.fill(true);
+        d.scheduleDay = "31";
+        d.scheduleMonth = 1;
+        d.scheduleTimer = 120;
+        d.runFrom = QTime(0, 0);
+        d.runTo = QTime(23, 59);
+        d.sources = {"*D*->/in"};
+        d.destinations = {"*D*->/out"};
+        SaveTaskDefinition(ctx.settings, ctx.regional, n, d);
+    }
+}
+
+// The reference: the same decisions made by comparing formatted texts.
+int literalTick(const TaskTable& table, const QDateTime& now)
+{
+    int due = 0;
+    const QString minute = now.toString("HH:mm");
+    for (int n = 1; n <= table.taskCount(); ++n) {
+        const TaskSchedule& s = table.slot(n).schedule;
+        if (minute < s.runFrom.toString("HH:mm") || minute > s.runTo.toString("HH:mm"))
+            continue;
+        if (s.type == ScheduleDaily)
+            due += s.time.toString("HH:mm:ss") == now.toString("HH:mm:ss") ? 1 : 0;
+        else if (s.type == ScheduleOnce)
+            due += s.date.toString("yyyy/MM/dd") == now.toString("yyyy/MM/dd") &&
+                           s.time.toString("HH:mm") == minute
+                       ? 1
+                       : 0;
+        else if (s.type != ScheduleTimer)
+            due += s.time.toString("HH:mm") == minute ? 1 : 0;
+    }
+    return due;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    SimulatedClock clock;
+    clock.set(kStart);
+    NoPause pause;
+    NullFrontEnd frontEnd;
+    NullTaskSteps steps;
+    AppContext ctx(dir.path() + "/vantreo", clock, pause, frontEnd,
+                   RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss"));
+    writeTasks(ctx);
+
+    TaskScheduler scheduler(ctx, steps);
+    const double refreshStart = cpuSeconds();
+    scheduler.reloadAll();
+    const double refreshCpu = cpuSeconds() - refreshStart;
+
+    int armed = 0;
+    for (int n = 1; n <= kMaxTasks; ++n)
+        armed += scheduler.table().slot(n).armed ? 1 : 0;
+
+    const double tickStart = cpuSeconds();
+    for (int s = 0; s < kTicks; ++s) {
+        clock.set(kStart.addSecs(s));
+        scheduler.tick();
+    }
+    const double tickCpu = cpuSeconds() - tickStart;
+    const bool ranSomething = scheduler.isRunning() || scheduler.table().slot(6).tickCounter != kTicks;
+
+    int literalDue = 0;
+    const double literalStart = cpuSeconds();
+    for (int s = 0; s < kTicks; ++s)
+        literalDue += literalTick(scheduler.table(), kStart.addSecs(s));
+    const double literalCpu = cpuSeconds() - literalStart;
+
+    std::printf("armed tasks                      %d\n", armed);
+    std::printf("simulated ticks                  %d (one hour)\n", kTicks);
+    std::printf("scheduler CPU for the hour       %.1f ms (%.1f us per tick, %.4f %% of one core)\n",
+                tickCpu * 1e3, tickCpu * 1e6 / kTicks, tickCpu / 3600.0 * 100.0);
+    std::printf("literal text comparison (ref.)   %.1f ms (%.1f us per tick)\n", literalCpu * 1e3,
+                literalCpu * 1e6 / kTicks);
+    std::printf("ratio scheduler / reference      %.2f\n", literalCpu > 0 ? tickCpu / literalCpu : 0.0);
+    std::printf("full refresh of 99 tasks         %.1f ms CPU\n", refreshCpu * 1e3);
+    if (ranSomething || literalDue != 0) {
+        std::fprintf(stderr, "a task fell due: the idle figures are not valid\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+namespace vantreo {
+
+class AppContext;
+class TaskSteps;
+
+struct CommandLineRunResult {
+    int status = 0;  // 0 when the run completed
+    QString message; // one line naming the problem when status is not 0
+};
+
+// `--run-task N [--from --to]`: one manual run of task N, waiting for it to
+// end. The period applies to a Process Out task only. Needs a Qt core
+// application; its event loop runs while the task runs.
+CommandLineRunResult RunTaskFromCommandLine(AppContext& context, TaskSteps& steps, int task, const QDate& from = {},
+                                            const QDate& to = {});
+
+} // namespace vantreo

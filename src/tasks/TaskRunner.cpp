@@ -1,0 +1,147 @@
+#include "tasks/TaskRunner.h"
+#include "shell/AppContext.h"
+#include "shell/Error.h"
+#include "shell/Texts.h"
+#include "tasks/TaskKeys.h"
+#include "tasks/TaskSteps.h"
+
+#include <exception>
+#include <functional>
+
+namespace vantreo {
+
+namespace {
+
+// Runs the steps of one run, remembering the first error so the clean-up
+// steps that follow still run.
+class StepSequence {
+public:
+    explicit StepSequence(AppContext& ctx) : ctx_(ctx) {}
+
+    // A main step: skipped once the program is stopping.
+    bool step(const std::function<void()>& work)
+    {
+        if (ctx_.stopRequested) {
+            stopped_ = true;
+            return false;
+        }
+        return cleanUp(work);
+    }
+
+    // A step that runs whatever happened before. False when it raised.
+    bool cleanUp(const std::function<void()>& work)
+    {
+        try {
+            work();
+            ctx_.pause.wait(kStepPauseMsecs);
+            return true;
+        } catch (...) {
+            if (!first_)
+                first_ = std::current_exception();
+            return false;
+        }
+    }
+
+    // Open the databases, run `work` when they are usable, close them again.
+    void databaseStep(TaskSteps& steps, int task, const std::function<void()>& work)
+    {
+        if (ctx_.stopRequested) {
+            stopped_ = true;
+            return;
+        }
+        bool opened = false;
+        bool openRaised = false;
+        try {
+            opened = steps.ConnectTaskDatabases(task, true);
+        } catch (...) {
+            openRaised = true;
+            if (!first_)
+                first_ = std::current_exception();
+        }
+        if (opened)
+            step(work);
+        // A failed open may have left a connection half made: close it too.
+        if (opened || openRaised)
+            cleanUp([&] { steps.ConnectTaskDatabases(task, false); });
+    }
+
+    void finish()
+    {
+        if (first_)
+            std::rethrow_exception(first_);
+        if (stopped_)
+            throw Error(Texts::RunStopped);
+    }
+
+private:
+    AppContext& ctx_;
+    std::exception_ptr first_;
+    bool stopped_ = false;
+};
+
+QString errorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return Texts::UnknownStepError;
+    }
+}
+
+} // namespace
+
+void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QString& caption)
+{
+    ctx.frontEnd.setBusy(true);
+    ctx.frontEnd.setTrayPicture(TrayPicture::Running);
+    ctx.logLine(task, caption, manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask);
+
+    StepSequence run(ctx);
+    auto transfer = [&] { steps.TransferFiles(task, caption); };
+    switch (ReadProcessingType(ctx.settings, task)) {
+    case ProcessingNone:
+        run.step(transfer);
+        break;
+    case ProcessingIn:
+        // Received files are fetched before they are imported; a failed
+        // transfer still imports what already waits in the folder.
+        run.step(transfer);
+        run.databaseStep(steps, task, [&] { steps.ProcessIn(task, caption); });
+        break;
+    case ProcessingOut:
+        // Files are produced before they are sent; whatever waits is sent
+        // even when the export failed or the databases did not open.
+        run.databaseStep(steps, task, [&] {
+            steps.ProcessOut(task, caption, ReadDatPrefix(ctx.settings, task), ReadDatNumber(ctx.settings, task));
+        });
+        run.step(transfer);
+        break;
+    default:
+        break;
+    }
+    run.finish();
+}
+
+RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QString& caption)
+{
+    RunOutcome outcome{task, manual, {}};
+    try {
+        RunTask(ctx, steps, task, manual, caption);
+        // The completion, not the start, is recorded.
+        WriteLastRun(ctx.settings, task, ctx.clock.now(), ctx.regional);
+    } catch (...) {
+        outcome.error = errorText(std::current_exception());
+    }
+    try {
+        ctx.logLine(task, caption, QString("- ") + Texts::TaskCompleted);
+    } catch (const Error& e) {
+        ctx.frontEnd.showError(e.text());
+    }
+    return outcome;
+}
+
+} // namespace vantreo

@@ -1,0 +1,263 @@
+#include "tasks/TaskScheduler.h"
+#include "shell/AppContext.h"
+#include "shell/Error.h"
+#include "shell/Helpers.h"
+#include "shell/Texts.h"
+#include "tasks/TaskKeys.h"
+#include "tasks/TaskSteps.h"
+
+namespace vantreo {
+
+namespace {
+// Ticks fire just after each second begins, so no second of the clock is
+// skipped or seen twice through timer jitter.
+constexpr int kTickOffsetMsecs = 20;
+} // namespace
+
+TaskScheduler::TaskScheduler(AppContext& context, TaskSteps& steps, QObject* parent)
+    : QObject(parent), ctx_(context), steps_(steps), table_(context, list_), worker_(std::make_unique<QObject>())
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        tick();
+        updateTickTimer();
+    });
+    thread_.setObjectName("TaskRun");
+    worker_->moveToThread(&thread_);
+    thread_.start();
+}
+
+TaskScheduler::~TaskScheduler()
+{
+    timer_.stop();
+    thread_.quit();
+    thread_.wait();
+}
+
+void TaskScheduler::startTicking()
+{
+    ticking_ = true;
+    updateTickTimer();
+}
+
+void TaskScheduler::reloadAll()
+{
+    table_.DisarmAllTasks();
+    table_.RefreshViewListCount(0, true);
+    table_.RefreshViewActivate(0);
+    updateTickTimer();
+}
+
+bool TaskScheduler::suspendForDialog()
+{
+    if (isRunning() || stopping_)
+        return false;
+    suspended_ = true;
+    table_.DisarmAllTasks();
+    updateTickTimer();
+    return true;
+}
+
+void TaskScheduler::resumeAfterDialog()
+{
+    suspended_ = false;
+    reloadAll();
+}
+
+void TaskScheduler::tick()
+{
+    if (stopping_ || suspended_)
+        return;
+    const QDateTime moment = ctx_.clock.now();
+    // A second is ticked once, even if the timer fires twice in it.
+    if (previousTick_.isValid() && previousTick_.toSecsSinceEpoch() == moment.toSecsSinceEpoch())
+        return;
+    const ScheduleMoment now(moment, previousTick_);
+    for (int n = 1; n <= table_.taskCount(); ++n) {
+        TaskSlot& slot = table_.slot(n);
+        if (!slot.armed || slot.state != RunState::Idle)
+            continue;
+        if (checkTaskSchedule(n, false, now) == DueVerdict::Due) {
+            // The task's timer stops until its run has finished.
+            slot.armed = false;
+            slot.state = RunState::Queued;
+            queue_.push_back(n);
+        }
+    }
+    previousTick_ = now.at;
+    startNextRun();
+}
+
+DueVerdict TaskScheduler::checkTaskSchedule(int task, bool manual, const ScheduleMoment& now)
+{
+    TaskSlot& slot = table_.slot(task);
+    const TaskSchedule& s = slot.schedule;
+    ++slot.tickCounter;
+    const int row = task - 1;
+    // Armed tasks blink once a second.
+    list_.setPicture(row, s.type == ScheduleManually   ? PictureManually
+                          : now.time.second() % 2 != 0 ? PictureArmedBlink
+                                                       : PictureArmed);
+    const qint64 period = static_cast<qint64>(s.timerMinutes) * 60;
+    list_.setNextRun(row, slot.armed && s.type == ScheduleTimer && period >= slot.tickCounter
+                              ? period - slot.tickCounter
+                              : -1);
+
+    const DueVerdict verdict = EvaluateDue(
+        slot, now, manual, [this, task] { return ReadLastRunStored(ctx_.settings, task); }, ctx_.regional);
+    if (verdict == DueVerdict::OutsideWindow && slot.tickCounter >= period)
+        slot.tickCounter = 0;
+    else if (verdict == DueVerdict::LastRunUnreadable)
+        reportUnreadableLastRun(task);
+    return verdict;
+}
+
+void TaskScheduler::reportUnreadableLastRun(int task)
+{
+    // Reported once per stored text, not on every tick.
+    TaskSlot& slot = table_.slot(task);
+    const QString stored = ReadLastRunStored(ctx_.settings, task).value_or(QString());
+    if (slot.reportedLastRunError == stored)
+        return;
+    slot.reportedLastRunError = stored;
+    const QString caption = table_.caption(task);
+    const QString message = QString(Texts::LastRunUnreadable).arg(stored);
+    try {
+        ctx_.logErrorLine(task, ctx_.logger.SubjectLine(caption, message));
+    } catch (const Error&) {
+        // The front end below still shows it.
+    }
+    ctx_.frontEnd.showError("\"" + caption + "\" " + message);
+}
+
+ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions& options)
+{
+    if (stopping_)
+        return ManualRunResult::Stopping;
+    if (isRunning())
+        return ManualRunResult::Busy;
+    if (task < 1 || task > table_.taskCount())
+        return ManualRunResult::NotDefined;
+    // A manual run ends a suspension: it re-reads and re-arms everything when done.
+    suspended_ = false;
+
+    switch (options.period) {
+    case ManualRunOptions::Period::NotAsked:
+        ctx_.manualRunChoice.clear();
+        break;
+    case ManualRunOptions::Period::Cancelled:
+        // Nothing runs and nothing is logged; the tasks are re-read all the same.
+        reloadAll();
+        return ManualRunResult::Cancelled;
+    case ManualRunOptions::Period::Chosen:
+        ctx_.manualRunChoice = "T";
+        ctx_.manualDateFrom = QDateTime(options.from, QTime(0, 0));
+        // The last day plus one day less 0.00001157 day: 23:59:59 of the last day.
+        ctx_.manualDateTo = QDateTime(options.to, QTime(23, 59, 59));
+        break;
+    }
+
+    if (checkTaskSchedule(task, true, ctx_.clock.now()) != DueVerdict::Due) {
+        ctx_.manualRunChoice.clear();
+        reloadAll();
+        return ManualRunResult::NotRunnable;
+    }
+    runningReportsError_ = !options.callerReportsError;
+    beginRun(task, true);
+    return ManualRunResult::Started;
+}
+
+void TaskScheduler::beginRun(int task, bool manual)
+{
+    TaskSlot& slot = table_.slot(task);
+    slot.state = RunState::Running;
+    slot.armed = false;
+    running_ = task;
+    runningTimerType_ = slot.schedule.type == ScheduleTimer;
+    list_.setPicture(task - 1, PictureRunning);
+    const QString caption = table_.caption(task);
+    QMetaObject::invokeMethod(
+        worker_.get(),
+        [this, task, manual, caption] {
+            const RunOutcome outcome = RunAndRecord(ctx_, steps_, task, manual, caption);
+            QMetaObject::invokeMethod(this, [this, outcome] { onRunFinished(outcome); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    emit runStarted(task, manual);
+}
+
+void TaskScheduler::startNextRun()
+{
+    if (running_ != 0 || stopping_ || suspended_)
+        return;
+    while (!queue_.empty()) {
+        const int task = queue_.front();
+        queue_.pop_front();
+        if (task <= table_.taskCount()) {
+            runningReportsError_ = true;
+            beginRun(task, false);
+            return;
+        }
+        table_.slot(task).state = RunState::Idle;
+    }
+}
+
+void TaskScheduler::onRunFinished(const RunOutcome& outcome)
+{
+    const int task = outcome.task;
+    TaskSlot& slot = table_.slot(task);
+    slot.state = RunState::Idle;
+    running_ = 0;
+    // The line shows the new Last_Run; after a Timer run its countdown restarts.
+    table_.RefreshViewListCount(task, runningTimerType_);
+    ctx_.frontEnd.setBusy(false);
+    slot.armed = table_.armable(task);
+    if (outcome.manual) {
+        ctx_.manualRunChoice.clear();
+        reloadAll();
+    } else {
+        updateTickTimer();
+    }
+    if (!outcome.error.isEmpty() && runningReportsError_)
+        ctx_.frontEnd.showError("\"" + table_.caption(task) + "\" " + outcome.error);
+    emit runFinished(task, outcome.manual, outcome.error);
+    if (stopping_)
+        emit stopped();
+    else
+        startNextRun();
+}
+
+void TaskScheduler::shutdown()
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    updateTickTimer();
+    for (int task : queue_)
+        table_.slot(task).state = RunState::Idle;
+    queue_.clear();
+    if (running_ == 0)
+        emit stopped();
+}
+
+void TaskScheduler::updateTickTimer()
+{
+    const bool ticksDue = !stopping_ && !suspended_ && table_.anyArmed();
+    // Ticks stop here: the next tick must not look back across the gap.
+    if (!ticksDue)
+        previousTick_ = QDateTime();
+    if (ticking_ && ticksDue) {
+        if (!timer_.isActive())
+            scheduleNextTick();
+    } else {
+        timer_.stop();
+    }
+}
+
+void TaskScheduler::scheduleNextTick()
+{
+    timer_.start(1000 - ctx_.clock.now().time().msec() + kTickOffsetMsecs);
+}
+
+} // namespace vantreo

@@ -1,0 +1,124 @@
+#pragma once
+#include "tasks/ScheduleRule.h"
+#include "tasks/TaskListModel.h"
+#include "tasks/TaskRunner.h"
+#include "tasks/TaskTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace vantreo {
+
+class AppContext;
+class TaskSteps;
+
+// The operator's answer about the export period of a manual run.
+struct ManualRunOptions {
+    enum class Period {
+        NotAsked,  // no period dialog: Process Out computes its own period
+        Chosen,    // OK: export from the first day 00:00 to the last day 23:59:59
+        Cancelled, // Cancel: nothing runs
+    };
+    Period period = Period::NotAsked;
+    QDate from;
+    QDate to;
+    // The caller reports a failed run itself; otherwise the front end shows it.
+    bool callerReportsError = false;
+};
+
+enum class ManualRunResult {
+    Started,     // the run is on its way; runFinished follows
+    Busy,        // another run is in progress
+    NotDefined,  // no such task in the list
+    Cancelled,   // the period dialog was cancelled: nothing ran
+    NotRunnable, // the schedule type is not 0..6: the task never runs
+    Stopping,    // the program is stopping
+};
+
+// Drives the tasks: once a second (on the thread that owns it) every armed
+// task is checked; a due task is queued, and queued tasks run one at a time,
+// in order, on one worker thread, so ticking and painting go on during a run.
+// A task is queued once however many ticks see it due, and is not ticked
+// again until its run has finished.
+class TaskScheduler : public QObject {
+    Q_OBJECT
+public:
+    TaskScheduler(AppContext& context, TaskSteps& steps, QObject* parent = nullptr);
+    // Waits for a run in progress to end.
+    ~TaskScheduler() override;
+
+    TaskTable& table() { return table_; }
+    const TaskTable& table() const { return table_; }
+    TaskListModel& list() { return list_; }
+
+    // Starts the one-second tick timer (it runs only while a task is armed).
+    // Without it, ticks happen only through tick().
+    void startTicking();
+    // Full refresh: disarm everything, reload all tasks and the list, arm.
+    void reloadAll();
+
+    // A dialog that changes tasks or options opens: refused (false) while a
+    // run is in progress; otherwise every task stays disarmed until
+    // resumeAfterDialog(), which reloads and re-arms them all.
+    bool suspendForDialog();
+    void resumeAfterDialog();
+
+    // One tick at the clock's current moment.
+    void tick();
+
+    // A run is in progress (queued runs follow it at once).
+    bool isRunning() const { return running_ != 0 || !queue_.empty(); }
+    int runningTask() const { return running_; }
+    std::vector<int> queuedTasks() const { return {queue_.begin(), queue_.end()}; }
+
+    // The operator's manual run of `task`, whatever its schedule type,
+    // disabled flag and run window. Afterwards every task is re-read and
+    // re-armed, which also ends a suspension (the period dialog's).
+    ManualRunResult requestManualRun(int task, const ManualRunOptions& options = {});
+
+    // The program is stopping: no more ticks, queued runs are dropped, and
+    // `stopped` is emitted once no run is in progress (at once when idle).
+    // A run in progress ends at its next safe point when the caller has set
+    // AppContext::stopRequested.
+    void shutdown();
+
+signals:
+    void runStarted(int task, bool manual);
+    // `error` is empty when the run completed.
+    void runFinished(int task, bool manual, const QString& error);
+    void stopped();
+
+private:
+    DueVerdict checkTaskSchedule(int task, bool manual, const ScheduleMoment& now);
+    void reportUnreadableLastRun(int task);
+    void beginRun(int task, bool manual);
+    void startNextRun();
+    void onRunFinished(const RunOutcome& outcome);
+    void updateTickTimer();
+    void scheduleNextTick();
+
+    AppContext& ctx_;
+    TaskSteps& steps_;
+    TaskListModel list_;
+    TaskTable table_;
+    QTimer timer_;
+    QThread thread_;
+    std::unique_ptr<QObject> worker_; // lives in thread_: runs are posted to it
+
+    std::deque<int> queue_;
+    int running_ = 0;
+    bool runningTimerType_ = false;
+    bool runningReportsError_ = true;
+    bool ticking_ = false;
+    bool suspended_ = false;
+    bool stopping_ = false;
+    QDateTime previousTick_;
+};
+
+} // namespace vantreo

@@ -1,0 +1,223 @@
+// Runs the built program as a user would: from a folder of its own, under the
+// name that picks its operating mode. Waits are bounded; the program is a
+// real process, so these tests wait for it.
+#include "TestSupport.h"
+#include "shell/Settings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vantreo;
+using vantreo::test::readFileText;
+using vantreo::test::writeFileBytes;
+
+namespace {
+
+class CoreApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "test_app";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+
+const char* kTimerTask = "[Setting]\n"
+                         "Log_Events=1\n"
+                         "Total_Count=1\n"
+                         "[1]\n"
+                         "General_Task_Name=Upload\n"
+                         "General_Task_Disabled=0\n"
+                         "Processing_Type=0\n"
+                         "Schedule_Type=5\n"
+                         "Schedule_Timer=0\n"
+                         "Schedule_Auto_Run_Time_From=00:00\n"
+                         "Schedule_Auto_Run_Time_To=23:59\n";
+
+// The program linked into a temporary folder under `name`, with its settings file.
+class Installation {
+public:
+    explicit Installation(const QString& name = "vantreo") : name_(name)
+    {
+        const QString binary = QDir::cleanPath(QString(VANTREO_BUILD_DIR) + "/vantreo");
+        if (QFile::exists(binary))
+            QFile::link(binary, dir_.path() + "/" + name_);
+    }
+    bool available() const { return QFile::exists(dir_.path() + "/" + name_); }
+    void writeIni(const QString& text) const { writeFileBytes(path(name_ + ".ini"), text.toUtf8()); }
+    QString path(const QString& relative) const { return dir_.path() + "/" + relative; }
+    Settings settings() const { return Settings(path(name_ + ".ini")); }
+
+    void start(QProcess& process, const QStringList& arguments) const
+    {
+        process.setWorkingDirectory(dir_.path());
+        process.start(path(name_), arguments);
+    }
+    // Runs to the end (at most 60 s) and returns the exit code; -1 if it did not end.
+    int run(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr) const
+    {
+        QProcess process;
+        start(process, arguments);
+        const bool ended = process.waitForFinished(60000);
+        if (out)
+            *out = QString::fromUtf8(process.readAllStandardOutput());
+        if (err)
+            *err = QString::fromUtf8(process.readAllStandardError());
+        if (!ended) {
+            process.kill();
+            process.waitForFinished(5000);
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString name_;
+};
+
+// Reads the process's standard output until `text` appears or `ms` pass.
+bool waitForOutput(QProcess& process, QString& seen, const QString& text, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!seen.contains(text)) {
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        seen += QString::fromUtf8(process.readAllStandardOutput());
+    }
+    return true;
+}
+
+// Asks the process to stop with SIGTERM and returns its exit code (-1 when it did not stop normally).
+int terminate(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString onlyTaskLog(const Installation& i)
+{
+    const QStringList files = QDir(i.path("Log/Task0001")).entryList({"File0001_*.log"}, QDir::Files);
+    return files.size() == 1 ? files.first() : QString();
+}
+
+} // namespace
+
+TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSeconds)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    i.writeIni(kTimerTask);
+    const QDate startDay = QDate::currentDate();
+    QProcess process;
+    i.start(process, {"--headless"});
+    QString out;
+    ASSERT_TRUE(waitForOutput(process, out, "- Task Completed", 15000)) << qPrintable(out);
+    EXPECT_EQ(terminate(process), 0);
+
+    const QString taskLogName = onlyTaskLog(i);
+    ASSERT_FALSE(taskLogName.isEmpty());
+    const QDate logDay = QDate::fromString(taskLogName.mid(9, 8), "yyyyMMdd");
+    EXPECT_TRUE(logDay == startDay || logDay == startDay.addDays(1)) << qPrintable(taskLogName);
+    const QString taskLog = readFileText(i.path("Log/Task0001/" + taskLogName));
+    EXPECT_TRUE(taskLog.contains("\"1.Upload\" Start Run The Task")) << qPrintable(taskLog);
+    EXPECT_TRUE(taskLog.contains("\"1.Upload\" - Task Completed")) << qPrintable(taskLog);
+
+    const QString mainLog =
+        readFileText(i.path("Log/Task0000/File0000_" + logDay.toString("yyyyMMdd") + ".log"));
+    const qsizetype started = mainLog.indexOf("\"vantreo\" Started");
+    const qsizetype run = mainLog.indexOf("\"1.Upload\" Start Run The Task");
+    const qsizetype completed = mainLog.indexOf("\"1.Upload\" - Task Completed");
+    const qsizetype stopped = mainLog.indexOf("\"vantreo\" Stopped");
+    EXPECT_TRUE(started >= 0 && started < run && run < completed && completed < stopped) << qPrintable(mainLog);
+    EXPECT_TRUE(i.settings().hasKey("1", "Last_Run_FormatDateTime"));
+}
+
+TEST(CommandLine, SigtermDuringARunLetsItEndBeforeStopped)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    i.writeIni(kTimerTask);
+    QProcess process;
+    i.start(process, {"--headless"});
+    QString out;
+    ASSERT_TRUE(waitForOutput(process, out, "Start Run The Task", 15000)) << qPrintable(out);
+    // The run is in progress (its step pauses 500 ms): it ends at a safe
+    // point, and its completion line comes before "Stopped".
+    EXPECT_EQ(terminate(process), 0);
+    out += QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype completed = out.indexOf("\"1.Upload\" - Task Completed");
+    const qsizetype stopped = out.indexOf("\"vantreo\" Stopped");
+    EXPECT_TRUE(completed >= 0 && completed < stopped) << qPrintable(out);
+}
+
+TEST(CommandLine, TalvirenModeRunsNothing)
+{
+    Installation i("talviren");
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    i.writeIni(kTimerTask);
+    QProcess process;
+    i.start(process, {"--headless"});
+    QString out;
+    ASSERT_TRUE(waitForOutput(process, out, "Started", 15000)) << qPrintable(out);
+
+    // A second copy from the same folder refuses to run beside it.
+    QString err;
+    EXPECT_EQ(i.run({"--run-task", "1"}, nullptr, &err), 1);
+    EXPECT_TRUE(err.contains("already running")) << qPrintable(err);
+
+    // The same task runs within the first seconds in the default mode.
+    process.waitForFinished(3000);
+    EXPECT_EQ(terminate(process), 0);
+    out += QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_FALSE(out.contains("Start Run")) << qPrintable(out);
+    EXPECT_TRUE(onlyTaskLog(i).isEmpty());
+    EXPECT_FALSE(i.settings().hasKey("1", "Last_Run_FormatDateTime"));
+}
+
+TEST(CommandLine, RunTaskReportsItsOutcomeInTheExitStatus)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    i.writeIni(QString(kTimerTask).replace("Schedule_Type=5", "Schedule_Type=6"));
+
+    QString out, err;
+    EXPECT_EQ(i.run({"--run-task", "1"}, &out, &err), 0) << qPrintable(err);
+    EXPECT_TRUE(out.contains("\"1.Upload\" Start Run Selected Task")) << qPrintable(out);
+    EXPECT_TRUE(i.settings().hasKey("1", "Last_Run_FormatDateTime"));
+
+    EXPECT_EQ(i.run({"--run-task", "2"}, &out, &err), 1);
+    EXPECT_EQ(err.trimmed(), "Task 2 is not defined: Total_Count in [Setting] is 1");
+
+    EXPECT_EQ(i.run({"--run-task", "1", "--from", "2024-03-01"}, &out, &err), 2);
+    EXPECT_TRUE(err.startsWith("Options --from and --to go together")) << qPrintable(err);
+}
+
+TEST(CommandLine, HelpAndUnknownOptions)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    QString out, err;
+    EXPECT_EQ(i.run({"--help"}, &out), 0);
+    EXPECT_TRUE(out.contains("--headless") && out.contains("--run-task N") && out.contains("--from"))
+        << qPrintable(out);
+    EXPECT_EQ(i.run({"--frobnicate"}, &out, &err), 2);
+    EXPECT_TRUE(err.startsWith("Unknown option \"--frobnicate\"")) << qPrintable(err);
+}
