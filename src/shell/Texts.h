@@ -26,4 +26,15 @@ inline constexpr const char* MorgasetManager = "Morgaset Manager";
 inline constexpr const char* PeluntarManager = "Peluntar Manager";
 inline constexpr const char* TalvirenManager = "Talviren Manager";
 
+// Database connections and the data exchange engine.
+inline constexpr const char* DatabaseText = "Database";
+inline constexpr const char* Connected = "Connected";
+inline constexpr const char* NotConnected = "Not Connected";
+inline constexpr const char* Disconnect = "Disconnect";
+inline constexpr const char* BackEndLabel = " BackEnd ";
+inline constexpr const char* SvrKirrelLabel = " SvrKirrel ";
+inline constexpr const char* KirrelLabel = " Kirrel ";
+inline constexpr const char* LodrinLabel = " Lodrin ";
+inline constexpr const char* ProcessingOut = "Processing Out";
+
 } // namespace vantreo::Texts
