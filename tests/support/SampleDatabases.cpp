@@ -7,7 +7,7 @@ namespace vantreo::test {
 
 QString SchemaDir()
 {
-    return qEnvironmentVariable("VANTREO_SOURCE_DIR") + "/schema";
+    return QStringLiteral(VANTREO_SCHEMA_DIR);
 }
 
 QStringList EmbeddedParameters(const QString& path)

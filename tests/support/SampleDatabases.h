@@ -18,7 +18,7 @@ struct SampleSize {
     QDate salesDate = QDate(2024, 3, 15);
 };
 
-// The schema folder: $VANTREO_SOURCE_DIR/schema, as ctest sets it.
+// The schema folder of the source tree.
 QString SchemaDir();
 
 // Creates a database file of the kind at `path` from the schema files (without
