@@ -139,7 +139,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         for (; !query.eof(); query.next()) {
             ++row;
             context.frontEnd.showStatus(progressText(request.table, row, rowCount));
-            file.write(encoder.encode(context.clock.now()));
+            file.write(encoder.encode(context.clock));
         }
         query.close();
         file.finish();

@@ -2,6 +2,7 @@
 #include "engine/DataFileFormat.h"
 #include "engine/Query.h"
 #include "engine/ValueText.h"
+#include "shell/Clock.h"
 
 namespace vantreo {
 
@@ -38,7 +39,7 @@ QByteArray RecordEncoder::singleLine(QByteArray value) const
     return value;
 }
 
-QByteArray RecordEncoder::encode(const QDateTime& now) const
+QByteArray RecordEncoder::encode(const Clock& clock) const
 {
     QByteArray line = DataFile::RecordMarker;
     QByteArray continuation;
@@ -50,7 +51,7 @@ QByteArray RecordEncoder::encode(const QDateTime& now) const
             break;
         case Encoding::Timestamp: {
             const QDateTime value = query_.dateTime(c.index);
-            line += ValueText::DateTime(value.isValid() ? value : now);
+            line += ValueText::DateTime(value.isValid() ? value : clock.now());
             break;
         }
         case Encoding::Number: {

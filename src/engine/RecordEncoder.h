@@ -8,6 +8,7 @@
 
 namespace vantreo {
 
+class Clock;
 class Query;
 
 // Turns the current row of an open query into a record line ("#" and one value
@@ -31,7 +32,8 @@ public:
     // Finds every column in the query's result; raises vantreo::Error for a missing one.
     RecordEncoder(const Query& query, const std::vector<CatalogueColumn>& columns, Options options);
 
-    QByteArray encode(const QDateTime& now) const;
+    // `clock` gives the moment of writing, asked only for a NULL timestamp.
+    QByteArray encode(const Clock& clock) const;
 
 private:
     enum class Encoding { Timestamp, ExportDate, Number, TextBlob, BinaryBlob, Plain };
