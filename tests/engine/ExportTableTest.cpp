@@ -8,7 +8,7 @@
 namespace vantreo {
 namespace {
 
-// A back-office database with the two store zones of the worked example, an
+// A back-office database with the two store zones North and South, an
 // installation that logs, and a clock at 15 March 2024 23:30:00.
 class ExportTableTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
     QString file = installation.path("Data/Task0007/File0007.dat");
 };
 
-TEST_F(ExportTableTest, WritesTheWorkedExampleSection)
+TEST_F(ExportTableTest, WritesOneSectionPerTable)
 {
     exportTable(request("MAS_STORE_ZON", "Select * From MAS_STORE_ZON Order By M_CODE"));
     EXPECT_EQ(test::FileLines(file),

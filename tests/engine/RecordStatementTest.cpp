@@ -18,7 +18,7 @@ const SectionDefinition storeZone =
     section("MAS_STORE_ZON", {"M_CODE", "M_DESC", "M_NOTE", "M_DATE_UPDATE", "M_DATE_INSERT"},
             {"VARCHAR", "VARCHAR", "BLOB", "TIMESTAMP", "TIMESTAMP"}, {"0", "0", "1", "0", "0"});
 
-TEST(RecordStatement, RendersTheWorkedExample)
+TEST(RecordStatement, RendersStoreZoneRecords)
 {
     const QStringList lines = {"#|N|North|2|03/15/2024 10:30:00|01/02/2023 09:00:00", "first line of the note",
                                "second line of the note",
