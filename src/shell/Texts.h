@@ -83,4 +83,13 @@ inline constexpr const char* FtpCannotWriteLocal = "FTP: cannot write local file
 inline constexpr const char* FtpIdleTimeout = "no data moved for ";
 inline constexpr const char* FtpNoDirectoryReply = "FTP: the server did not report its directory";
 
+// Database connections and the data exchange engine.
+inline constexpr const char* DatabaseText = "Database";
+inline constexpr const char* NotConnected = "Not Connected";
+inline constexpr const char* BackEndLabel = " BackEnd ";
+inline constexpr const char* SvrKirrelLabel = " SvrKirrel ";
+inline constexpr const char* KirrelLabel = " Kirrel ";
+inline constexpr const char* LodrinLabel = " Lodrin ";
+inline constexpr const char* ProcessingOut = "Processing Out";
+
 } // namespace vantreo::Texts

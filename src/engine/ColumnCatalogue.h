@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace vantreo {
+
+class Query;
+class Settings;
+
+// One column of a table as the database's system catalogue describes it.
+struct CatalogueColumn {
+    QString name;    // without trailing blanks
+    QString type;    // BLOB, CHAR, CSTRING, D_FLOAT, DOUBLE, FLOAT, INT64, INTEGER, QUAD,
+                     // SMALLINT, DATE, TIME, TIMESTAMP, VARCHAR or UNKNOWN
+    QString subType; // decimal text, empty when the catalogue holds none
+};
+
+// The statement that lists a table's columns in position order, with type words.
+QString ColumnCatalogueStatement(const QString& table);
+
+// Runs the catalogue statement on `query` and returns every column; the query is
+// closed afterwards. Raises vantreo::Error when the statement cannot be opened.
+std::vector<CatalogueColumn> ReadColumnCatalogue(Query& query, const QString& table);
+
+// The columns a task never sends: import flags of the POS server tables, the
+// receipt copy and the stock master's cost columns when the task says so, and
+// the stock master columns ticked in the task's "not included" list.
+class LeftOutColumns {
+public:
+    LeftOutColumns(const Settings& settings, int task);
+    bool contains(const QString& letter, const QString& table, const QString& column) const;
+
+private:
+    const Settings& settings_;
+    QString section_;
+    bool dontSendCost_;
+    bool dontSendReceipt_;
+};
+
+} // namespace vantreo

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+namespace vantreo {
+
+class AppContext;
+
+// The error line of a failed statement, to the program's and the task's error
+// files: the date and time, three blanks, and the statement as the query holds
+// it (ending in a line break).
+void WriteStatementError(AppContext& context, int task, const QString& statement);
+
+} // namespace vantreo

@@ -1,0 +1,152 @@
+#include "engine/ExportTable.h"
+#include "engine/ColumnCatalogue.h"
+#include "engine/DataFileFormat.h"
+#include "engine/EngineLog.h"
+#include "engine/Query.h"
+#include "engine/RecordEncoder.h"
+#include "shell/AppContext.h"
+#include "shell/Error.h"
+#include "shell/Texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace vantreo {
+
+namespace {
+
+// The columns of the section: the table's, less those the task never sends,
+// or the four fixed columns of an on-line sales measure.
+std::vector<CatalogueColumn> sectionColumns(AppContext& context, Query& query, const ExportTableRequest& request,
+                                            bool summary)
+{
+    std::vector<CatalogueColumn> catalogue;
+    try {
+        catalogue = ReadColumnCatalogue(query, request.table);
+    } catch (const Error& failure) {
+        WriteStatementError(context, request.task, query.sql());
+        throw Error("Cannot read the columns of " + request.table + ": " + failure.text());
+    }
+    if (summary) {
+        const QString amount = request.letter.section(',', 1, 1);
+        return {{"O_STORE", "CHAR", "0"}, {"O_TERMINAL", "CHAR", "0"}, {"O_CLOSEDATE", "TIMESTAMP", "0"},
+                {amount, "DOUBLE", "0"}};
+    }
+    const LeftOutColumns leftOut(context.settings, request.task);
+    std::vector<CatalogueColumn> kept;
+    for (CatalogueColumn& column : catalogue) {
+        if (!leftOut.contains(request.letter, request.table, column.name))
+            kept.push_back(std::move(column));
+    }
+    return kept;
+}
+
+QByteArray joinedLine(const char* marker, const QStringList& values, const QByteArray& separator)
+{
+    QByteArray line = marker;
+    for (const QString& value : values)
+        line += separator + value.toLatin1();
+    return line + DataFile::LineEnd;
+}
+
+class SectionFile {
+public:
+    explicit SectionFile(const QString& path) : file_(path)
+    {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QDir(folder).exists() && !QDir().mkpath(folder))
+            throw Error(QString(Texts::CannotCreate) + folder);
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw Error("Cannot open " + path + ": " + file_.errorString());
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        if (file_.write(bytes) != bytes.size())
+            throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
+    }
+
+    void finish()
+    {
+        if (!file_.flush())
+            throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
+        file_.close();
+    }
+
+private:
+    QFile file_;
+};
+
+QString progressText(const QString& table, qint64 row, qint64 rowCount)
+{
+    // Ties round to even, as the percentages always have.
+    const auto percent = static_cast<qint64>(std::nearbyint(double(row + 1) / double(rowCount + 1) * 100.0));
+    return QString("[%1 %2] %3% %4/%5").arg(Texts::ProcessingOut, table).arg(percent).arg(row).arg(rowCount);
+}
+
+} // namespace
+
+void ExportTable(AppContext& context, Query& query, const ExportTableRequest& request)
+{
+    const bool summary = request.letter.section(',', 0, 0) == "T";
+    const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
+    const int n = static_cast<int>(columns.size());
+
+    SectionFile file(request.file);
+    qint64 rowCount = 0;
+    if (n > 0) {
+        query.setSql(request.selectStatement);
+        try {
+            // One snapshot for the count and the rows, so RECORDNO matches the record lines.
+            query.open(Isolation::Snapshot);
+            rowCount = query.countRows();
+        } catch (const Error&) {
+            WriteStatementError(context, request.task, query.sql());
+            query.close();
+            rowCount = 0;
+        }
+    }
+    if (rowCount == 0) {
+        query.close();
+        file.finish();
+        return;
+    }
+
+    try {
+        const QByteArray separator = context.csv.toLatin1();
+        const RecordEncoder encoder(query, columns, RecordEncoder::Options{separator, request.mode, request.exportDate});
+
+        QStringList names, types, subTypes;
+        for (const CatalogueColumn& column : columns) {
+            names << column.name;
+            types << column.type;
+            subTypes << column.subType;
+        }
+        const QString letter = summary ? "T" : request.letter;
+        const QString table = summary ? DataFile::SummaryTable : request.table;
+        file.write(joinedLine(DataFile::HeaderMarker,
+                              {letter, DataFile::TableMarker, table, DataFile::FieldCountMarker, QString::number(n),
+                               DataFile::RecordCountMarker, QString::number(rowCount), DataFile::CaptionMarker,
+                               request.categoryCaption, DataFile::StatusMarker, request.mode},
+                              separator));
+        file.write(joinedLine(DataFile::FieldNameMarker, names, separator));
+        file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
+        file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
+
+        qint64 row = 0;
+        for (; !query.eof(); query.next()) {
+            ++row;
+            context.frontEnd.showStatus(progressText(request.table, row, rowCount));
+            file.write(encoder.encode(context.clock));
+        }
+        query.close();
+        file.finish();
+    } catch (...) {
+        query.close();
+        throw;
+    }
+}
+
+} // namespace vantreo

@@ -1,0 +1,29 @@
+#pragma once
+#include <firebird/Interface.h>
+
+#include <QString>
+
+// Plumbing shared by the engine's Firebird classes (not used outside src/engine).
+namespace vantreo::fb {
+
+// The client library's master interface (one per process, owned by the library).
+Firebird::IMaster* Master();
+
+// A status vector for a sequence of calls: a failed call throws Firebird::FbException.
+class Status {
+public:
+    Status() : wrapper_(Master()->getStatus()) {}
+    ~Status() { wrapper_.dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::ThrowStatusWrapper* get() { return &wrapper_; }
+
+private:
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+// The engine's message of a failed call, on one line.
+QString ErrorText(const Firebird::FbException& failure);
+
+} // namespace vantreo::fb

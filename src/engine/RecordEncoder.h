@@ -1,0 +1,53 @@
+#pragma once
+#include "engine/ColumnCatalogue.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <vector>
+
+namespace vantreo {
+
+class Clock;
+class Query;
+
+// Turns the current row of an open query into a record line ("#" and one value
+// per column) followed by the lines of its text blobs:
+//   TIMESTAMP        MM/dd/yyyy HH:mm:ss; NULL is the moment of writing; in modes
+//                    A and AC an insert-stamp column (?_DATE_INSERT...) is the export date
+//   DOUBLE, INTEGER  decimal text, "0" for NULL
+//   BLOB subtype 1   the number of its lines, which follow the record line
+//   BLOB subtype 0   empty
+//   anything else    its text, "|" written as "#", empty for NULL
+// A value on the record line is kept on one line and in one field: line breaks
+// become blanks and any occurrence of the separator becomes "#".
+class RecordEncoder {
+public:
+    struct Options {
+        QByteArray separator;
+        QString mode;
+        QDate exportDate;
+    };
+
+    // Finds every column in the query's result; raises vantreo::Error for a missing one.
+    RecordEncoder(const Query& query, const std::vector<CatalogueColumn>& columns, Options options);
+
+    // `clock` gives the moment of writing, asked only for a NULL timestamp.
+    QByteArray encode(const Clock& clock) const;
+
+private:
+    enum class Encoding { Timestamp, ExportDate, Number, TextBlob, BinaryBlob, Plain };
+    struct Column {
+        int index;
+        Encoding encoding;
+    };
+
+    QByteArray singleLine(QByteArray value) const;
+
+    const Query& query_;
+    Options options_;
+    QByteArray exportStamp_;
+    std::vector<Column> columns_;
+};
+
+} // namespace vantreo

@@ -1,0 +1,111 @@
+#include "engine/TaskDatabases.h"
+#include "engine/DatabaseLogin.h"
+#include "shell/AppContext.h"
+#include "shell/Error.h"
+#include "shell/Helpers.h"
+#include "shell/Texts.h"
+
+namespace vantreo {
+
+TaskDatabases::TaskDatabases(AppContext& context)
+    : context_(context),
+      connections_{{{'B', "DB_Filename_BackEnd", Texts::BackEndLabel, {}, nullptr, {}},
+                    {'F', "DB_Filename_SvrKirrel", Texts::SvrKirrelLabel, {}, nullptr, {}},
+                    {'T', "DB_Filename_Kirrel", Texts::KirrelLabel, {}, nullptr, {}},
+                    {'O', "DB_Filename_Lodrin", Texts::LodrinLabel, {}, nullptr, {}}}}
+{
+    for (Connection& c : connections_)
+        c.query = std::make_unique<Query>(c.database);
+}
+
+TaskDatabases::~TaskDatabases()
+{
+    // Queries go before their connections.
+    for (Connection& c : connections_)
+        c.query.reset();
+}
+
+QString TaskDatabases::TaskCaption(const AppContext& context, int task)
+{
+    return QString::number(task) + "." + context.settings.readText(QString::number(task), "General_Task_Name");
+}
+
+bool TaskDatabases::ConnectTaskDatabases(int task, bool open)
+{
+    if (context_.mode == OperatingMode::Morgaset)
+        return false;
+    return ConnectTaskDatabases(task, TaskCaption(context_, task), open);
+}
+
+bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool open)
+{
+    if (context_.mode == OperatingMode::Morgaset)
+        return false;
+
+    const DatabaseLogin login = DatabaseLogin::fromSettings(context_.settings);
+    const bool connectAllowed = context_.settings.readBool("Database", "DB_Connect", true);
+    for (Connection& c : connections_) {
+        c.database.close();
+        c.path = NormalizePath(context_.settings.readText("Database", c.settingsKey));
+        c.database.setParameters(ConnectionParameters(login, c.path));
+    }
+
+    size_t reached = 0;
+    try {
+        for (; reached < connections_.size(); ++reached) {
+            Connection& c = connections_[reached];
+            if (open) {
+                if (!c.path.isEmpty() && connectAllowed)
+                    c.database.open();
+                logStatus(task, caption, c, c.database.isOpen() ? Texts::Connected : Texts::NotConnected);
+            } else {
+                c.database.close();
+                logStatus(task, caption, c, Texts::Disconnect);
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        // The reason is not reported further: every connection that is not open says so.
+        for (Connection& c : connections_) {
+            if (!c.database.isOpen()) {
+                try {
+                    logStatus(task, caption, c, Texts::NotConnected);
+                } catch (const std::exception&) {
+                    // A log folder that cannot be made must not turn this into a crash.
+                }
+            }
+        }
+        // The run will not use the connections opened before the failure: close them
+        // now rather than keep them until the next call.
+        for (Connection& c : connections_)
+            c.database.close();
+        return false;
+    }
+}
+
+void TaskDatabases::logStatus(int task, const QString& caption, const Connection& c, const char* status)
+{
+    context_.logLine(task, caption,
+                     QString("- ") + Texts::DatabaseText + c.logLabel + c.path + " " + status);
+}
+
+TaskDatabases::Connection& TaskDatabases::connection(QChar letter)
+{
+    for (Connection& c : connections_) {
+        if (c.letter == letter.toUpper())
+            return c;
+    }
+    throw Error(QString("No database letter ") + letter);
+}
+
+Database& TaskDatabases::database(QChar letter)
+{
+    return connection(letter).database;
+}
+
+Query& TaskDatabases::query(QChar letter)
+{
+    return *connection(letter).query;
+}
+
+} // namespace vantreo

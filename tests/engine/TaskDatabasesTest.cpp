@@ -1,0 +1,155 @@
+#include "EngineTestSupport.h"
+#include "engine/DatabaseLogin.h"
+#include "engine/TaskDatabases.h"
+#include "shell/CipherKeys.h"
+#include "shell/Helpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace vantreo {
+namespace {
+
+// An installation whose task 3 is "3.Send sales", with logging on and an
+// existing back-office database file.
+class TaskDatabasesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backEnd = installation.path("Back.fdb");
+        pos = installation.path("Pos.fdb");
+        test::CreateSampleDatabase(backEnd, test::SampleKind::Online, std::nullopt);
+        test::CreateSampleDatabase(pos, test::SampleKind::Online, std::nullopt);
+    }
+
+    void writeIni(const QString& database)
+    {
+        installation.writeIni("[Setting]\nLog_Events=1\n[3]\nGeneral_Task_Name=Send sales\n[Database]\n" + database);
+    }
+
+    // The part of each task log line after the caption.
+    QStringList messages()
+    {
+        QStringList result;
+        for (const QString& line : test::TaskLogLines(installation, 3))
+            result << line.section("\"3.Send sales\" ", 1);
+        return result;
+    }
+
+    test::TestInstallation installation;
+    QString backEnd;
+    QString pos;
+};
+
+TEST_F(TaskDatabasesTest, OpensOnlyTheDatabasesThatHaveAPath)
+{
+    writeIni("DB_Filename_BackEnd=" + backEnd + "\n");
+    TaskDatabases databases(installation.context());
+    EXPECT_TRUE(databases.ConnectTaskDatabases(3, true));
+    EXPECT_TRUE(databases.database('B').isOpen());
+    EXPECT_EQ(messages(), QStringList({"- Database BackEnd " + backEnd + " Connected",
+                                       "- Database SvrKirrel  Not Connected", "- Database Kirrel  Not Connected",
+                                       "- Database Lodrin  Not Connected"}));
+    const QStringList lines = test::TaskLogLines(installation, 3);
+    EXPECT_TRUE(lines.first().startsWith(PadRight("31/01/2024 10:00:00", 20, " ") + "\"3.Send sales\" - Database"));
+}
+
+TEST_F(TaskDatabasesTest, DbConnectOffOpensNothing)
+{
+    writeIni(QString("DB_Connect=0\nDB_Filename_BackEnd=%1\nDB_Filename_SvrKirrel=%2\nDB_Filename_Kirrel=%2\n"
+                     "DB_Filename_Lodrin=%1\n")
+                 .arg(backEnd, pos));
+    TaskDatabases databases(installation.context());
+    EXPECT_TRUE(databases.ConnectTaskDatabases(3, true));
+    EXPECT_EQ(messages(), QStringList({"- Database BackEnd " + backEnd + " Not Connected",
+                                       "- Database SvrKirrel " + pos + " Not Connected",
+                                       "- Database Kirrel " + pos + " Not Connected",
+                                       "- Database Lodrin " + backEnd + " Not Connected"}));
+}
+
+TEST_F(TaskDatabasesTest, ARefusedConnectionStopsTheOthersAndFails)
+{
+    const struct {
+        const char* what;
+        QString second;
+    } cases[] = {
+        {"missing file", installation.path("Missing.fdb")},
+        {"server refuses", "127.0.0.1/1:/data/SvrKirrel.fdb"},
+    };
+    for (const auto& c : cases) {
+        writeIni(QString("Password=%1\nDB_Filename_BackEnd=%2\nDB_Filename_SvrKirrel=%3\nDB_Filename_Kirrel=%4\n"
+                         "DB_Filename_Lodrin=%4\n")
+                     .arg(EncryptText("Top-Secret-9", CipherKeys::kDatabasePasswordKey), backEnd, c.second, pos));
+        QFile::remove(DatedFileName(installation.recreate().taskLogFile(3), installation.clock.now().date()));
+        TaskDatabases databases(installation.context());
+        EXPECT_FALSE(databases.ConnectTaskDatabases(3, true)) << c.what;
+        EXPECT_EQ(messages(), QStringList({"- Database BackEnd " + backEnd + " Connected",
+                                           "- Database SvrKirrel " + c.second + " Not Connected",
+                                           "- Database Kirrel " + pos + " Not Connected",
+                                           "- Database Lodrin " + pos + " Not Connected"}))
+            << c.what;
+        // The run will not use the databases: none stays open.
+        EXPECT_FALSE(databases.database('B').isOpen()) << c.what;
+    }
+    // The password appears in no log or error file.
+    QDirIterator files(installation.path("Log"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        EXPECT_FALSE(test::readFileText(file).contains("Top-Secret")) << file.toStdString();
+    }
+    const QString everything = installation.frontEnd.logLines.join("\n") + installation.frontEnd.errors.join("\n");
+    EXPECT_FALSE(everything.contains("Top-Secret"));
+}
+
+TEST_F(TaskDatabasesTest, ClosingLogsFourDisconnectLines)
+{
+    writeIni("DB_Filename_BackEnd=" + backEnd + "\nDB_Filename_Lodrin=" + pos + "\n");
+    TaskDatabases databases(installation.context());
+    ASSERT_TRUE(databases.ConnectTaskDatabases(3, true));
+    ASSERT_TRUE(databases.database('O').isOpen());
+    databases.ConnectTaskDatabases(3, false);
+    EXPECT_FALSE(databases.database('B').isOpen());
+    EXPECT_FALSE(databases.database('O').isOpen());
+    EXPECT_EQ(messages().mid(4), QStringList({"- Database BackEnd " + backEnd + " Disconnect",
+                                              "- Database SvrKirrel  Disconnect", "- Database Kirrel  Disconnect",
+                                              "- Database Lodrin " + pos + " Disconnect"}));
+}
+
+TEST_F(TaskDatabasesTest, ParameterLinesCarryTheLoginDefaults)
+{
+    const struct {
+        QString database;
+        QString user;
+        QString password;
+    } cases[] = {
+        {"User_Name=\nPassword=\n", "USER NAME=SYSDBA", "PASSWORD=quillomet"},
+        {"", "USER NAME=SYSDBA", "PASSWORD=quillomet"},
+        {"Default_Password=" + EncryptText("changed-default", CipherKeys::kDatabasePasswordKey) + "\n",
+         "USER NAME=SYSDBA", "PASSWORD=changed-default"},
+        {"User_Name=SHOP\nPassword=" + EncryptText("own", CipherKeys::kDatabasePasswordKey) + "\n", "USER NAME=SHOP",
+         "PASSWORD=own"},
+    };
+    for (const auto& c : cases) {
+        writeIni(c.database + "DB_Filename_BackEnd=D:\\Data\\Back.fdb\n");
+        TaskDatabases databases(installation.context());
+        databases.ConnectTaskDatabases(3, false);
+        EXPECT_EQ(databases.database('B').parameters(),
+                  QStringList({c.user, c.password, "SQLDIALECT=3", "SERVER NAME=D:/Data/Back.fdb"}));
+    }
+}
+
+TEST(TaskDatabasesMode, MorgasetNeverConnectsNorLogs)
+{
+    test::TestInstallation installation("MorgasetSync");
+    installation.writeIni("[Setting]\nLog_Events=1\n[Database]\nDB_Filename_BackEnd=/nowhere/Back.fdb\n");
+    TaskDatabases databases(installation.context());
+    EXPECT_FALSE(databases.ConnectTaskDatabases(3, true));
+    EXPECT_FALSE(databases.ConnectTaskDatabases(3, false));
+    EXPECT_FALSE(QDir(installation.path("Log")).exists());
+    EXPECT_TRUE(databases.database('B').parameters().isEmpty());
+}
+
+} // namespace
+} // namespace vantreo

@@ -1,0 +1,36 @@
+#include "SampleDatabases.h"
+#include "engine/SqlScript.h"
+
+#include <QFile>
+
+namespace vantreo::test {
+
+QString SchemaDir()
+{
+    return QStringLiteral(VANTREO_SCHEMA_DIR);
+}
+
+QStringList EmbeddedParameters(const QString& path)
+{
+    return {"USER NAME=SYSDBA", "PASSWORD=unused-by-embedded", "SQLDIALECT=3", "SERVER NAME=" + path};
+}
+
+std::unique_ptr<Database> CreateSampleDatabase(const QString& path, SampleKind kind, std::optional<SampleSize> seed,
+                                               const QString& schemaDir)
+{
+    const char* schema = kind == SampleKind::BackOffice ? "backoffice" : kind == SampleKind::Pos ? "pos" : "online";
+    QFile::remove(path);
+    auto database = std::make_unique<Database>();
+    database->setParameters(EmbeddedParameters(path));
+    database->create("WIN1252", 8192, false);
+    RunSqlScriptFile(*database, schemaDir + "/" + schema + ".sql");
+    if (seed) {
+        RunSqlScriptFile(*database, schemaDir + "/seed-" + schema + ".sql",
+                         {{"STOCK_ROWS", QString::number(seed->stockRows)},
+                          {"SALES_PER_TERMINAL", QString::number(seed->salesPerTerminal)},
+                          {"SALES_DATE", seed->salesDate.toString("MM/dd/yyyy")}});
+    }
+    return database;
+}
+
+} // namespace vantreo::test
