@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vantreo;
 using namespace vantreo::test;
@@ -104,4 +106,25 @@ TEST(Logger, AFolderThatCannotBeCreatedRaisesAfterTheViewRefresh)
     EXPECT_EQ(inst.frontEnd.logFiles, QStringList({""}));
     // Not written to the task file either.
     EXPECT_FALSE(QDir(inst.path("Log/Task0005")).exists());
+}
+
+TEST(Logger, LinesFromTwoThreadsStayWhole)
+{
+    TestInstallation inst;
+    inst.writeIni("[Setting]\nLog_Events=1\n");
+    AppContext& ctx = inst.context();
+    const QString payload(300, 'x');
+    auto writer = [&](const QString& who) {
+        for (int i = 0; i < 200; ++i)
+            ctx.logLine(1, who, payload + QString::number(i));
+    };
+    std::thread worker(writer, "worker");
+    std::thread window(writer, "window");
+    worker.join();
+    window.join();
+    const QStringList lines = readFileText(inst.path("Log/Task0001/File0001_20240131.log")).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 400);
+    const QRegularExpression whole("^31/01/2024 10:00:00 \"(worker|window)\" x{300}\\d+$");
+    for (const QString& line : lines)
+        EXPECT_TRUE(whole.match(line).hasMatch()) << line.left(60).toStdString();
 }
