@@ -19,20 +19,6 @@ using vantreo::test::writeFileBytes;
 
 namespace {
 
-class CoreApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "test_app";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
-
 const char* kTimerTask = "[Setting]\n"
                          "Log_Events=1\n"
                          "Total_Count=1\n"
@@ -208,6 +194,36 @@ TEST(CommandLine, RunTaskReportsItsOutcomeInTheExitStatus)
 
     EXPECT_EQ(i.run({"--run-task", "1", "--from", "2024-03-01"}, &out, &err), 2);
     EXPECT_TRUE(err.startsWith("Options --from and --to go together")) << qPrintable(err);
+}
+
+TEST(CommandLine, RunTaskMovesTheFilesOfATransferTask)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    QDir().mkpath(i.path("outbox"));
+    QDir().mkpath(i.path("shop1"));
+    QDir().mkpath(i.path("shop2"));
+    writeFileBytes(i.path("outbox/File______0003.dat"), "sales");
+    // Stored paths may use either separator.
+    QString backslashed = i.path("shop2");
+    backslashed.replace('/', '\\');
+    i.writeIni(QString(kTimerTask).replace("Schedule_Type=5", "Schedule_Type=6") +
+               "[1_Source]\n"
+               "Source_File_Count=1\n"
+               "Source_File_1=*D*->" + i.path("outbox") + "->T\n"
+               "[1_Destination]\n"
+               "Destination_File_Count=2\n"
+               "Destination_File_1=*D*->" + i.path("shop1") + "->T\n"
+               "Destination_File_2=*D*->" + backslashed + "->T\n");
+
+    QString out, err;
+    EXPECT_EQ(i.run({"--run-task", "1"}, &out, &err), 0) << qPrintable(err);
+    EXPECT_EQ(readFileText(i.path("shop1/File______0003.dat")), "sales");
+    EXPECT_EQ(readFileText(i.path("shop2/File______0003.dat")), "sales");
+    // The source asked to be deleted once every pair succeeded; its folder stays.
+    EXPECT_FALSE(QFile::exists(i.path("outbox/File______0003.dat")));
+    EXPECT_TRUE(QDir(i.path("outbox")).exists());
+    EXPECT_TRUE(out.contains("- Task Completed")) << qPrintable(out);
 }
 
 TEST(CommandLine, HelpAndUnknownOptions)
