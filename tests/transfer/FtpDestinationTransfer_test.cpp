@@ -13,12 +13,7 @@ using namespace vantreo::test;
 
 namespace {
 
-const QString CRLF = "\r\n";
-
-class FtpDestinationTest : public FtpTransferTest {
-protected:
-    void SetUp() override { startServer(); }
-};
+using FtpDestinationTest = FtpServerTransferTest;
 
 TEST_F(FtpDestinationTest, FlaggedFEntersTheFolderAndKeepsFilesTheServerHas)
 {

@@ -10,12 +10,7 @@ using namespace vantreo::test;
 
 namespace {
 
-const QString CRLF = "\r\n";
-
-class FtpSourceTest : public FtpTransferTest {
-protected:
-    void SetUp() override { startServer(); }
-};
+using FtpSourceTest = FtpServerTransferTest;
 
 TEST_F(FtpSourceTest, TwoFolderDestinationsGetEveryFileOverOneConnection)
 {

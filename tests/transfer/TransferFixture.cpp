@@ -76,7 +76,7 @@ QString FtpTransferTest::siteEntry(const QString& workingDirectory, const QStrin
                               flag, passive});
 }
 
-QString FtpTransferTest::folder(const QString& relative) const
+QString TransferTest::folder(const QString& relative) const
 {
     QDir().mkpath(at(relative));
     return at(relative);

@@ -37,6 +37,8 @@ protected:
 
     QString root() const { return dir_.path() + "/files"; }
     QString at(const QString& relative) const { return root() + "/" + relative; }
+    // A folder under root(), created.
+    QString folder(const QString& relative) const;
 
     // (Re)creates the installation under an executable name (its operating mode), logging on.
     void useExecutable(const QString& exeName);
@@ -68,14 +70,21 @@ protected:
     // Local path of `relative` in alice's home folder.
     QString remote(const QString& relative = {}) const { return server->path("alice/" + relative); }
     void putRemote(const QString& relative, const QByteArray& bytes) const { writeFileBytes(remote(relative), bytes); }
-    // A local folder under root(), created.
-    QString folder(const QString& relative) const;
     // The "Host" detail line for this server: host, a blank and `rest`.
     QString hostLine(const QString& rest) const;
     QStringList commandsNamed(const QStringList& verbs) const { return CommandsNamed(*server, verbs); }
 
     std::unique_ptr<FtpTestServer> server;
 };
+
+// The same with a plain server started for every test.
+class FtpServerTransferTest : public FtpTransferTest {
+protected:
+    void SetUp() override { startServer(); }
+};
+
+// The line break inside status texts.
+inline const QString CRLF = QStringLiteral("\r\n");
 
 // "  - label : value", as a detail line's message.
 QString detail(const QString& label, const QString& value);

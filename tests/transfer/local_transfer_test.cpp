@@ -18,14 +18,7 @@ protected:
         writeFileBytes(at(relative), content);
         return at(relative);
     }
-    QString folder(const QString& relative)
-    {
-        QDir().mkpath(at(relative));
-        return at(relative);
-    }
 };
-
-const QString CRLF = "\r\n";
 
 } // namespace
 
