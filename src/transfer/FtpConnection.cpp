@@ -1,20 +1,18 @@
 #include "transfer/FtpConnection.h"
 
 #include "shell/Error.h"
-#include "shell/Helpers.h"
 #include "shell/Texts.h"
 #include "transfer/FtpEvents.h"
 #include "transfer/TransferPaths.h"
 
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace vantreo {
 
@@ -26,6 +24,7 @@ constexpr const char* kScheme = "ftp";
 // Transfer buffer of libcurl for both directions; larger than its defaults so
 // big files move in fewer callbacks.
 constexpr long kBufferSize = 256 * 1024;
+
 bool hasControlCharacter(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
