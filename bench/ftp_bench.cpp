@@ -1,5 +1,8 @@
-// Moves one large file up and down through FtpConnection and through the curl
-// command line, against the same local pyftpdlib server, and prints the times.
+// Moves one large file up and down through the transfer step (TransferFiles with
+// the program's FTP clients, temporary name and rename included) and through the
+// curl command line, against the same local pyftpdlib server, and prints the times.
+// The step's fixed waits (1000 ms after a file, 500 ms after a disconnect) are
+// skipped: they are not transfer time.
 //
 //   bench_ftp [megabytes=200] [rounds=3]
 
@@ -8,11 +11,14 @@
 
 #include "shell/AppContext.h"
 #include "shell/Error.h"
-#include "transfer/FtpConnection.h"
-#include "transfer/FtpProgressDisplay.h"
+#include "transfer/EndpointEntry.h"
+#include "transfer/FtpConnectionFactory.h"
+#include "transfer/TransferEngine.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -59,6 +65,21 @@ void runCurl(const QStringList& args)
         throw Error("curl failed: " + QString::fromUtf8(curl.readAllStandardError()));
 }
 
+// Waits that return at once.
+class NoPause final : public Pause {
+public:
+    void wait(int) override {}
+};
+
+// Task 1 with one source and one destination entry.
+void setPair(AppContext& ctx, const QString& source, const QString& destination)
+{
+    ctx.settings.writeInteger("1_Source", "Source_File_Count", 1);
+    ctx.settings.writeText("1_Source", "Source_File_1", source);
+    ctx.settings.writeInteger("1_Destination", "Destination_File_Count", 1);
+    ctx.settings.writeText("1_Destination", "Destination_File_1", destination);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -85,39 +106,34 @@ int main(int argc, char* argv[])
 
         // The project's side runs with its real progress display.
         SystemClock clock;
-        ThreadPause pause;
+        NoPause pause;
         NullFrontEnd frontEnd;
         AppContext ctx(work.path() + "/vantreo", clock, pause, frontEnd);
-        FtpProgressDisplay display(ctx);
-        FtpSettings settings;
-        settings.host = server.host();
-        settings.port = server.port();
-        settings.user = kUser;
-        settings.password = kPassword;
+        const auto ftp = MakeFtpClientFactory(ctx);
+        TransferEngine engine(ctx, *ftp);
+        auto site = [&](const QString& folder, const QString& flag) {
+            return BuildFtpSiteEntry(
+                {server.host(), QString::number(server.port()), kUser, kPassword, folder, flag, "T"});
+        };
+        // The project uploads into up/, curl into curl/; each then fetches the other's copy.
+        QDir().mkpath(server.path("home/up"));
+        QDir().mkpath(server.path("home/curl"));
+        const QString down = work.path() + "/down";
 
         std::vector<double> projectUp, curlUp, projectDown, curlDown;
         for (int round = 0; round < rounds; ++round) {
-            projectUp.push_back(seconds([&] {
-                FtpConnection ftp(&display);
-                ftp.connect(settings);
-                display.beginFile(source, bytes);
-                ftp.store(source, "up_project.dat", true);
-                ftp.disconnect();
-            }));
-            curlUp.push_back(seconds([&] { runCurl({"-T", source, url + "up_curl.dat"}); }));
-            const QString projectCopy = work.path() + "/down_project.dat";
+            setPair(ctx, BuildFileEntry(source, "F"), site("up", "T"));
+            projectUp.push_back(seconds([&] { engine.TransferFiles(1, "1.Bench"); }));
+            curlUp.push_back(seconds([&] { runCurl({"-T", source, url + "curl/source.dat"}); }));
+            QDir(down).removeRecursively();
+            QDir().mkpath(down);
+            setPair(ctx, site("curl", "F"), BuildDirectoryEntry(down, "F"));
+            projectDown.push_back(seconds([&] { engine.TransferFiles(1, "1.Bench"); }));
             const QString curlCopy = work.path() + "/down_curl.dat";
-            projectDown.push_back(seconds([&] {
-                FtpConnection ftp(&display);
-                ftp.connect(settings);
-                display.beginFile("up_curl.dat", bytes);
-                ftp.retrieve("up_curl.dat", projectCopy);
-                ftp.disconnect();
-            }));
-            curlDown.push_back(seconds([&] { runCurl({"-o", curlCopy, url + "up_project.dat"}); }));
-            if (QFileInfo(projectCopy).size() != bytes || QFileInfo(curlCopy).size() != bytes)
-                throw Error("a download came out short");
-            QFile::remove(projectCopy);
+            curlDown.push_back(seconds([&] { runCurl({"-o", curlCopy, url + "up/source.dat"}); }));
+            if (QFileInfo(down + "/source.dat").size() != bytes || QFileInfo(curlCopy).size() != bytes
+                || QFileInfo(server.path("home/up/source.dat")).size() != bytes)
+                throw Error("a copy came out short");
             QFile::remove(curlCopy);
         }
 

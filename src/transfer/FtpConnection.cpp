@@ -1,22 +1,18 @@
 #include "transfer/FtpConnection.h"
 
 #include "shell/Error.h"
-#include "shell/Helpers.h"
 #include "shell/Texts.h"
 #include "transfer/FtpEvents.h"
-#include "transfer/RemoteNames.h"
 #include "transfer/TransferPaths.h"
 
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace vantreo {
 
@@ -28,8 +24,6 @@ constexpr const char* kScheme = "ftp";
 // Transfer buffer of libcurl for both directions; larger than its defaults so
 // big files move in fewer callbacks.
 constexpr long kBufferSize = 256 * 1024;
-// Folders entered from a working directory: the fields looked at, empty ones skipped.
-constexpr int kWorkingDirectoryFields = 10;
 
 bool hasControlCharacter(const QString& text)
 {
@@ -142,9 +136,8 @@ struct FtpConnection::Operation {
         const auto* file = static_cast<const curl_fileinfo*>(info);
         FtpListItem item;
         item.name = QString::fromUtf8(file->filename);
-        item.isFolder = file->filetype == CURLFILETYPE_DIRECTORY;
+        item.isDirectory = file->filetype == CURLFILETYPE_DIRECTORY;
         item.size = (file->flags & CURLFINFOFLAG_KNOWN_SIZE) ? static_cast<qint64>(file->size) : 0;
-        item.unsafeName = !IsSafeListedName(item.name);
         static_cast<Operation*>(self)->items << item;
         return CURL_CHUNK_BGN_FUNC_SKIP;
     }
@@ -160,6 +153,13 @@ struct FtpConnection::Operation {
         }
         return {};
     }
+};
+
+// A remote file path cut into the folders libcurl changes into and the file name.
+struct FtpConnection::RemoteFile {
+    QStringList folders;
+    bool absolute = false; // the folders start at the server's root, not at the log-in directory
+    QString name;
 };
 
 FtpConnection::FtpConnection(FtpEvents* events) : events_(events) {}
@@ -188,7 +188,6 @@ void FtpConnection::connect(const FtpSettings& settings)
         host = "[" + host + "]";
     baseUrl_ = QByteArray(kScheme) + "://" + host.toUtf8() + ":" + QByteArray::number(settings.port);
     cwd_.clear();
-    pathFailed_ = false;
 
     curl_ = curl_easy_init();
     if (!curl_) {
@@ -254,9 +253,22 @@ QByteArray FtpConnection::directoryUrl(const QStringList& segments, bool absolut
     return url;
 }
 
-QByteArray FtpConnection::fileUrl(const QStringList& segments, bool absolute, const QString& name) const
+QByteArray FtpConnection::fileUrl(const RemoteFile& file) const
 {
-    return directoryUrl(segments, absolute) + encodeSegment(name);
+    return directoryUrl(file.folders, file.absolute) + encodeSegment(file.name);
+}
+
+FtpConnection::RemoteFile FtpConnection::locate(const QString& remotePath) const
+{
+    RemoteFile file;
+    QStringList segments = remotePath.split('/', Qt::SkipEmptyParts);
+    if (!segments.isEmpty() && !remotePath.endsWith('/'))
+        file.name = segments.takeLast();
+    if (!IsPlainFileName(file.name) || hasControlCharacter(remotePath))
+        throw Error(Texts::FtpUnsafeName + remotePath);
+    file.absolute = remotePath.startsWith('/');
+    file.folders = file.absolute ? segments : cwd_ + segments;
+    return file;
 }
 
 int FtpConnection::run(Operation& op)
@@ -375,7 +387,7 @@ void FtpConnection::runOrRaise(Operation& op, const QString& what)
         throw Error(failureText(op, code, what));
 }
 
-void FtpConnection::changeDirectory(const QString& segment)
+void FtpConnection::changeDir(const QString& segment)
 {
     requireConnected();
     if (segment.isEmpty())
@@ -391,23 +403,7 @@ void FtpConnection::changeDirectory(const QString& segment)
     cwd_ = target;
 }
 
-bool FtpConnection::enterWorkingDirectory(const QString& workingDirectory)
-{
-    for (int index = 0; index < kWorkingDirectoryFields; ++index) {
-        const QString segment = GetField(workingDirectory, "/", index);
-        if (segment.isEmpty())
-            continue;
-        try {
-            changeDirectory(segment);
-        } catch (const Error&) {
-            pathFailed_ = true;
-            return false;
-        }
-    }
-    return true;
-}
-
-QString FtpConnection::currentDirectory()
+QString FtpConnection::currentDir()
 {
     requireConnected();
     Operation op;
@@ -435,23 +431,45 @@ QList<FtpListItem> FtpConnection::list()
     return op.items;
 }
 
-void FtpConnection::retrieve(const QString& name, const QString& localPath)
+void FtpConnection::retrieve(const QString& remotePath, const QString& localPath)
 {
     requireConnected();
-    if (!IsSafeListedName(name) || hasControlCharacter(name))
-        throw Error(Texts::FtpUnsafeName + name);
-    if (QFileInfo::exists(localPath))
-        throw Error(Texts::FtpLocalFileExists + localPath);
-
-    const QFileInfo target(localPath);
-    QTemporaryFile temp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX.part");
-    if (!temp.open())
-        throw Error(Texts::FtpCannotWriteLocal + localPath);
+    const RemoteFile remote = locate(remotePath);
+    QFile target(localPath);
+    // Created exclusively: not even a file that appeared a moment ago is overwritten.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw Error((QFileInfo::exists(localPath) ? Texts::FtpLocalFileExists : Texts::FtpCannotWriteLocal)
+                    + localPath);
+    }
 
     Operation op;
     op.kind = Operation::Kind::Download;
-    op.url = fileUrl(cwd_, false, name);
-    op.file = &temp;
+    op.url = fileUrl(remote);
+    op.file = &target;
+    op.events = events_;
+    if (events_)
+        events_->workBegin();
+    const int code = run(op);
+    if (events_)
+        events_->workEnd();
+    if (op.localFileFailed || !target.flush())
+        throw Error(Texts::FtpCannotWriteLocal + localPath);
+    if (code != CURLE_OK)
+        throw Error(failureText(op, code, "FTP RETR " + remotePath));
+}
+
+void FtpConnection::store(const QString& localPath, const QString& remotePath)
+{
+    requireConnected();
+    const RemoteFile remote = locate(remotePath);
+    QFile source(localPath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(Texts::FtpCannotOpenLocal + localPath);
+
+    Operation op;
+    op.kind = Operation::Kind::Upload;
+    op.url = fileUrl(remote);
+    op.file = &source;
     op.events = events_;
     if (events_)
         events_->workBegin();
@@ -459,79 +477,39 @@ void FtpConnection::retrieve(const QString& name, const QString& localPath)
     if (events_)
         events_->workEnd();
     if (op.localFileFailed)
-        throw Error(Texts::FtpCannotWriteLocal + localPath);
-    if (code != CURLE_OK)
-        throw Error(failureText(op, code, "FTP RETR " + name));
-    // The rename never replaces a file that appeared meanwhile; the temporary file
-    // removes itself on every failure.
-    if (!temp.flush() || !temp.rename(localPath))
-        throw Error(Texts::FtpCannotWriteLocal + localPath);
-    temp.setAutoRemove(false);
-}
-
-void FtpConnection::store(const QString& localPath, const QString& remotePath, bool replaceExisting)
-{
-    requireConnected();
-    QStringList segments = remotePath.split('/', Qt::SkipEmptyParts);
-    const QString name = segments.isEmpty() ? QString() : segments.takeLast();
-    if (remotePath.endsWith('/') || !IsSafeListedName(name) || hasControlCharacter(remotePath))
-        throw Error(Texts::FtpUnsafeName + remotePath);
-    const bool absolute = remotePath.startsWith('/');
-    if (!absolute)
-        segments = cwd_ + segments;
-
-    QFile source(localPath);
-    if (!source.open(QIODevice::ReadOnly))
         throw Error(Texts::FtpCannotOpenLocal + localPath);
-
-    const QString tempName = TransferTempName(name);
-    const QByteArray renameFrom = "RNFR " + tempName.toUtf8();
-    const QByteArray renameTo = "RNTO " + name.toUtf8();
-
-    Operation upload;
-    upload.kind = Operation::Kind::Upload;
-    upload.url = fileUrl(segments, absolute, tempName);
-    upload.file = &source;
-    upload.events = events_;
-    upload.postQuote << renameFrom << renameTo;
-    if (events_)
-        events_->workBegin();
-    int code = run(upload);
-    if (events_)
-        events_->workEnd();
-    if (code == CURLE_OK)
-        return;
-    QString failure = upload.localFileFailed ? Texts::FtpCannotOpenLocal + localPath
-                                             : failureText(upload, code, "FTP STOR " + remotePath);
-
-    // The bytes arrived but the rename was refused: some servers never rename over a file.
-    if (code == CURLE_QUOTE_ERROR && replaceExisting) {
-        Operation replace;
-        replace.url = directoryUrl(segments, absolute);
-        replace.postQuote << "*DELE " + name.toUtf8() << renameFrom << renameTo;
-        code = run(replace);
-        if (code == CURLE_OK)
-            return;
-        failure = failureText(replace, code, "FTP RNTO " + remotePath);
-    }
-
-    // Best effort: take the temporary file away again ("*": a failure is ignored).
-    Operation cleanUp;
-    cleanUp.url = directoryUrl(segments, absolute);
-    cleanUp.postQuote << "*DELE " + tempName.toUtf8();
-    run(cleanUp);
-    throw Error(failure);
+    if (code != CURLE_OK)
+        throw Error(failureText(op, code, "FTP STOR " + remotePath));
 }
 
-void FtpConnection::remove(const QString& name)
+void FtpConnection::runCommands(const QList<QByteArray>& commands, const QString& what)
 {
     requireConnected();
-    if (!IsSafeListedName(name) || hasControlCharacter(name))
-        throw Error(Texts::FtpUnsafeName + name);
+    // A line break in an argument would smuggle in another command.
+    for (const QByteArray& command : commands) {
+        if (hasControlCharacter(QString::fromUtf8(command)))
+            throw Error(Texts::FtpUnsafeName + what);
+    }
     Operation op;
     op.url = directoryUrl(cwd_, false);
-    op.postQuote << "DELE " + name.toUtf8();
-    runOrRaise(op, "FTP DELE " + name);
+    op.postQuote = commands;
+    runOrRaise(op, what);
+}
+
+void FtpConnection::remove(const QString& remotePath)
+{
+    runCommands({"DELE " + remotePath.toUtf8()}, "FTP DELE " + remotePath);
+}
+
+void FtpConnection::rename(const QString& from, const QString& to)
+{
+    runCommands({"RNFR " + from.toUtf8(), "RNTO " + to.toUtf8()}, "FTP RNFR " + from + " RNTO " + to);
+}
+
+void FtpConnection::prepareProgress(const QString& caption, qint64 maximum)
+{
+    if (events_)
+        events_->beginFile(caption, maximum);
 }
 
 } // namespace vantreo

@@ -1,6 +1,5 @@
 #pragma once
-#include "transfer/FtpListItem.h"
-#include "transfer/FtpSettings.h"
+#include "transfer/FtpClient.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,8 +11,10 @@ namespace vantreo {
 class FtpEvents;
 
 // One FTP client session over libcurl: log-in, a working directory of its own,
-// listing, retrieve, store and delete, all over one reused control connection.
-// Every failure raises vantreo::Error; the error texts never hold the password.
+// listing, retrieve, store, delete and rename, all over one reused control
+// connection. Every failure raises vantreo::Error; the error texts never hold
+// the password. Retrieve and store are plain: publishing under a temporary
+// name is the transfer step's business (StoreWhole / RetrieveWhole).
 //
 // The working directory is kept here as the segments entered since log-in;
 // each operation names its directory relative to the log-in directory and
@@ -21,58 +22,41 @@ class FtpEvents;
 // connection is already there. When the server drops the connection, the next
 // operation logs in again and goes on in the same directory.
 // One thread uses a connection at a time; each connection has its own handle.
-class FtpConnection {
+class FtpConnection final : public FtpClient {
 public:
     explicit FtpConnection(FtpEvents* events = nullptr);
-    ~FtpConnection();
+    ~FtpConnection() override;
     FtpConnection(const FtpConnection&) = delete;
     FtpConnection& operator=(const FtpConnection&) = delete;
 
-    // Connects and logs in. Raises when a setting is empty or invalid (the
-    // server is then never contacted), or when the log-in fails or times out.
-    void connect(const FtpSettings& settings);
-    // True from a successful log-in until disconnect().
-    bool isConnected() const;
+    // Raises when a setting is empty or invalid (the server is then never
+    // contacted), or when the log-in fails or times out.
+    void connect(const FtpSettings& settings) override;
+    bool isConnected() const override;
     // Closes the session and forgets the password; reports "disconnected" when it was connected.
-    void disconnect();
+    void disconnect() override;
 
-    // Changes into one folder below the current directory (CWD); raises when the server refuses.
-    void changeDirectory(const QString& segment);
-    // Changes into each non-empty field among the first ten fields of
-    // `workingDirectory` cut at "/". Stops at the first refusal, sets pathFailed()
-    // and returns false.
-    bool enterWorkingDirectory(const QString& workingDirectory);
-    bool pathFailed() const { return pathFailed_; }
-    void clearPathFailed() { pathFailed_ = false; }
-    // The directory text the server reports (PWD).
-    QString currentDirectory();
-
-    // The parsed listing of the current directory, from libcurl's own listing parser.
-    QList<FtpListItem> list();
-
-    // Fetches `name` from the current directory into the new file `localPath`.
-    // Never overwrites: raises when `localPath` exists. The bytes go to a hidden
-    // temporary file beside it that is renamed only when complete, so a failed
-    // retrieve leaves nothing under `localPath`.
-    void retrieve(const QString& name, const QString& localPath);
-
-    // Stores `localPath` as `remotePath`: a bare name or a path relative to the
-    // current directory, or absolute when it starts with "/". The bytes go to a
-    // hidden temporary name first, renamed into place when complete (RNFR/RNTO).
-    // With `replaceExisting`, a server that refuses to rename over an existing
-    // file gets that file deleted first. A failed store leaves nothing under
-    // `remotePath` and removes its temporary file when the server still answers.
-    void store(const QString& localPath, const QString& remotePath, bool replaceExisting);
-
-    // Deletes `name` in the current directory (DELE).
-    void remove(const QString& name);
+    void changeDir(const QString& segment) override;
+    QString currentDir() override;
+    // From libcurl's own listing parser.
+    QList<FtpListItem> list() override;
+    // Creates `localPath` exclusively, so an existing file is never overwritten.
+    void retrieve(const QString& remotePath, const QString& localPath) override;
+    void store(const QString& localPath, const QString& remotePath) override;
+    void remove(const QString& remotePath) override;
+    void rename(const QString& from, const QString& to) override;
+    void prepareProgress(const QString& caption, qint64 maximum) override;
 
 private:
     struct Operation;
+    struct RemoteFile;
 
     void requireConnected() const;
+    RemoteFile locate(const QString& remotePath) const;
     QByteArray directoryUrl(const QStringList& segments, bool absolute) const;
-    QByteArray fileUrl(const QStringList& segments, bool absolute, const QString& name) const;
+    QByteArray fileUrl(const RemoteFile& file) const;
+    // Runs `commands` in the current directory after libcurl has reached it.
+    void runCommands(const QList<QByteArray>& commands, const QString& what);
     // Runs one libcurl request on the shared handle; returns the libcurl result.
     int run(Operation& op);
     // Runs and raises with `what` when the request fails.
@@ -85,7 +69,6 @@ private:
     FtpEvents* events_;
     void* curl_ = nullptr;
     bool connected_ = false;
-    bool pathFailed_ = false;
     QByteArray baseUrl_;  // scheme, host and port
     QByteArray user_;
     QByteArray password_; // only while connected

@@ -3,6 +3,7 @@
 #include "shell/Texts.h"
 #include "transfer/FtpSession.h"
 #include "transfer/LocalEndpoints.h"
+#include "transfer/RemoteFileExists.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QtGlobal>
+#include <QString>
 
 namespace vantreo {
 
@@ -7,6 +7,8 @@ namespace vantreo {
 class FtpEvents {
 public:
     virtual ~FtpEvents() = default;
+    // The next file to move: its caption and its size in bytes (0 or -1: unknown).
+    virtual void beginFile(const QString& caption, qint64 maximum) = 0;
     virtual void connected() = 0;
     virtual void disconnected() = 0;
     virtual void workBegin() = 0;

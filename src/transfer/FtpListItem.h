@@ -5,11 +5,9 @@ namespace vantreo {
 
 // One item of a parsed server listing.
 struct FtpListItem {
-    QString name;
-    qint64 size = 0;
-    bool isFolder = false;
-    // The name contains "/" or "\" or is "." or "..": it must never build a local path.
-    bool unsafeName = false;
+    QString name;     // as the server lists it; the caller checks it before building paths
+    qint64 size = 0;  // 0 when the listing gives none
+    bool isDirectory = false;
 };
 
 } // namespace vantreo

@@ -17,7 +17,7 @@ public:
     explicit FtpProgressDisplay(AppContext& ctx);
 
     // The next file: its caption, "0 KB / 0 KB", and the bar at 0 of `maximum` bytes.
-    void beginFile(const QString& caption, qint64 maximum);
+    void beginFile(const QString& caption, qint64 maximum) override;
 
     void connected() override;
     void disconnected() override;

@@ -42,7 +42,13 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
             throw Error(QString(Texts::NotAValidInteger).arg(site.port));
         reportEvent(run, session, side, QString(Texts::Connecting) + "...");
         try {
-            session.client->connect({site.host, port, site.user, site.password, site.passive == "T"});
+            FtpSettings settings;
+            settings.host = site.host;
+            settings.port = port;
+            settings.user = site.user;
+            settings.password = site.password;
+            settings.passive = site.passive == "T";
+            session.client->connect(settings);
         } catch (const std::exception&) {
             run.sourceFailed = true;
         }

@@ -1,6 +1,7 @@
 #include "transfer/FtpSourceSteps.h"
 #include "shell/Texts.h"
 #include "transfer/LocalEndpoints.h"
+#include "transfer/RemoteFileExists.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 

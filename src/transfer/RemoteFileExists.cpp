@@ -1,22 +1,17 @@
 #include "transfer/RemoteFileExists.h"
 
-#include "transfer/FtpConnection.h"
+#include "transfer/FtpClient.h"
 
 namespace vantreo {
 
-bool ListingHasFile(const QList<FtpListItem>& listing, const QString& name)
+bool RemoteFileExists(FtpClient& client, const QString& name)
 {
     const QString wanted = name.toUpper();
-    for (const FtpListItem& item : listing) {
-        if (!item.isFolder && item.name.toUpper() == wanted)
+    for (const FtpListItem& item : client.list()) {
+        if (!item.isDirectory && item.name.toUpper() == wanted)
             return true;
     }
     return false;
-}
-
-bool RemoteFileExists(FtpConnection& ftp, const QString& name)
-{
-    return ListingHasFile(ftp.list(), name);
 }
 
 } // namespace vantreo

@@ -1,19 +1,13 @@
 #pragma once
-#include "transfer/FtpListItem.h"
-
-#include <QList>
 #include <QString>
 
 namespace vantreo {
 
-class FtpConnection;
+class FtpClient;
 
-// True when `listing` holds an item that is not a folder and is called `name`,
-// compared with both names upper-cased.
-bool ListingHasFile(const QList<FtpListItem>& listing, const QString& name);
-
-// Lists the connection's current directory anew and looks for the file `name`
-// there. Raises vantreo::Error when the listing fails.
-bool RemoteFileExists(FtpConnection& ftp, const QString& name);
+// True when the client's current remote directory lists an item that is not a
+// folder and is called `name`, both names upper-cased. Lists anew every call;
+// raises vantreo::Error when the listing fails.
+bool RemoteFileExists(FtpClient& client, const QString& name);
 
 } // namespace vantreo

@@ -1,8 +1,10 @@
 // Runs the built program as a user would: from a folder of its own, under the
 // name that picks its operating mode. Waits are bounded; the program is a
 // real process, so these tests wait for it.
+#include "FtpTestServer.h"
 #include "TestSupport.h"
 #include "shell/Settings.h"
+#include "transfer/EndpointEntry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -224,6 +226,34 @@ TEST(CommandLine, RunTaskMovesTheFilesOfATransferTask)
     EXPECT_FALSE(QFile::exists(i.path("outbox/File______0003.dat")));
     EXPECT_TRUE(QDir(i.path("outbox")).exists());
     EXPECT_TRUE(out.contains("- Task Completed")) << qPrintable(out);
+}
+
+TEST(CommandLine, RunTaskFetchesFromAnFtpSite)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    vantreo::test::FtpTestServer server;
+    server.addUser("shop", "Shop-pw1", "shop");
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << qPrintable(error);
+    writeFileBytes(server.path("shop/out/File______0003.dat"), "sales");
+    QDir().mkpath(i.path("inbox"));
+    const QString site =
+        BuildFtpSiteEntry({server.host(), QString::number(server.port()), "shop", "Shop-pw1", "out", "T", "T"});
+    i.writeIni(QString(kTimerTask).replace("Schedule_Type=5", "Schedule_Type=6") +
+               "[1_Source]\n"
+               "Source_File_Count=1\n"
+               "Source_File_1=" + site + "\n"
+               "[1_Destination]\n"
+               "Destination_File_Count=1\n"
+               "Destination_File_1=*D*->" + i.path("inbox") + "->F\n");
+
+    QString out, err;
+    EXPECT_EQ(i.run({"--run-task", "1"}, &out, &err), 0) << qPrintable(err);
+    EXPECT_EQ(readFileText(i.path("inbox/File______0003.dat")), "sales");
+    // The source asked to be deleted once its pair succeeded.
+    EXPECT_FALSE(QFile::exists(server.path("shop/out/File______0003.dat")));
+    EXPECT_TRUE(out.contains("Host : 127.0.0.1 Source Connect Successfully")) << qPrintable(out);
 }
 
 TEST(CommandLine, HelpAndUnknownOptions)

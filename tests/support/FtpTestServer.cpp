@@ -66,6 +66,8 @@ bool FtpTestServer::start(QString* error)
         args << "--rate" << QString::number(options_.bytesPerSecond);
     if (options_.refuseRenameOverExisting)
         args << "--refuse-rename-over";
+    if (!options_.loginDirectory.isEmpty())
+        args << "--login-dir" << options_.loginDirectory;
 
     process_ = std::make_unique<QProcess>();
     process_->setStandardOutputFile(statePath("server.log"));

@@ -35,10 +35,13 @@ AppContext& TestInstallation::recreate()
 
 QString readFileText(const QString& path)
 {
+    return QString::fromUtf8(readFileBytes(path));
+}
+
+QByteArray readFileBytes(const QString& path)
+{
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFileBytes(const QString& path, const QByteArray& bytes)

@@ -135,6 +135,8 @@ private:
 
 // Whole text of a file, or empty when it cannot be read.
 QString readFileText(const QString& path);
+// Whole content of a file, or empty when it cannot be read.
+QByteArray readFileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace vantreo::test

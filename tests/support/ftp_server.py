@@ -9,6 +9,8 @@ run time through files in STATE:
                   many bytes and keeps both connections open
   extra_listing   raw lines appended to every LIST reply
 Every command received is appended to STATE/commands.log (PASS masked).
+With --login-dir, users start in that folder of their home instead of its top,
+as on servers whose root is not the user's home.
 The server ends when its standard input closes, so it never outlives the test.
 """
 
@@ -105,6 +107,7 @@ class TestFS(AbstractedFS):
 class TestHandler(FTPHandler):
     state_dir = ""
     refuse_rename_over = False
+    login_dir = None
     cut_after = None
     cut_stalls = False
 
@@ -113,6 +116,10 @@ class TestHandler(FTPHandler):
         with open(os.path.join(self.state_dir, "commands.log"), "a") as f:
             f.write(shown + "\n")
         super().pre_process_command(line, cmd, arg)
+
+    def on_login(self, username):
+        if self.login_dir:
+            self.fs.cwd = self.login_dir
 
     def _arm_drop(self):
         self.cut_after = None
@@ -146,6 +153,8 @@ def main():
     parser.add_argument("--rate", type=int, default=0,
                         help="data rate limit in bytes per second (0: none)")
     parser.add_argument("--refuse-rename-over", action="store_true")
+    parser.add_argument("--login-dir", default=None,
+                        help="folder (from the home's top, e.g. /home/u) users start in")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.WARNING)
@@ -159,6 +168,7 @@ def main():
     handler.abstracted_fs = TestFS
     handler.state_dir = args.state
     handler.refuse_rename_over = args.refuse_rename_over
+    handler.login_dir = args.login_dir
     handler.permit_foreign_addresses = False
     handler.auth_failed_timeout = 0.05  # answer a wrong password at once
     if args.rate > 0:

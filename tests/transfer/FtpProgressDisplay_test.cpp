@@ -1,7 +1,6 @@
 #include "FtpTestHelpers.h"
 
-#include "transfer/FtpConnection.h"
-#include "transfer/FtpProgressDisplay.h"
+#include "transfer/FtpConnectionFactory.h"
 
 using namespace vantreo;
 using namespace vantreo::test;
@@ -12,18 +11,18 @@ class FtpProgressDisplayTest : public FtpServerTest {
 protected:
     void SetUp() override { startServer(); }
 
-    // Retrieves `bytes` bytes announced as `announced` and returns what the front end was shown.
+    // Retrieves `bytes` bytes announced as `announced` through a client of the
+    // program's factory and returns what the front end was shown.
     std::vector<ProgressState> retrieveShown(qint64 bytes, qint64 announced)
     {
         putRemote("f.dat", PatternBytes(bytes));
-        AppContext& ctx = installation.context();
-        FtpProgressDisplay display(ctx);
-        FtpConnection ftp(&display);
-        ftp.connect(settings());
-        display.beginFile("/in/f.dat", announced);
-        ftp.retrieve("f.dat", local("f.dat"));
-        ftp.disconnect();
-        EXPECT_EQ(ReadBytes(local("f.dat")).size(), bytes);
+        const auto factory = MakeFtpClientFactory(installation.context());
+        const auto ftp = factory->createClient();
+        ftp->connect(settings());
+        ftp->prepareProgress("/in/f.dat", announced);
+        ftp->retrieve("f.dat", local("f.dat"));
+        ftp->disconnect();
+        EXPECT_EQ(readFileBytes(local("f.dat")).size(), bytes);
         return installation.frontEnd.progress;
     }
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
+#include <vector>
 
 namespace vantreo::test {
 
@@ -30,20 +30,39 @@ inline QByteArray PatternBytes(qint64 size, int seed = 1)
     return bytes;
 }
 
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every entry of a folder, hidden ones included.
 inline QStringList FolderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A started server whose user alice has the home folder root()/alice; fails the test otherwise.
+inline std::unique_ptr<FtpTestServer> StartFtpServer(FtpTestServer::Options options = {})
+{
+    auto server = std::make_unique<FtpTestServer>(options);
+    server->addUser(kFtpUser, kFtpPassword, "alice");
+    QString error;
+    EXPECT_TRUE(server->start(&error)) << error.toStdString();
+    return server;
+}
+
+// The commands the server received whose verb is one of `verbs`.
+inline QStringList CommandsNamed(const FtpTestServer& server, const QStringList& verbs)
+{
+    QStringList hits;
+    for (const QString& line : server.commands()) {
+        if (verbs.contains(line.section(' ', 0, 0)))
+            hits << line;
+    }
+    return hits;
+}
+
 // Events of a connection in order; work counts kept apart.
 struct RecordedFtpEvents final : FtpEvents {
+    void beginFile(const QString& caption, qint64 maximum) override
+    {
+        events << "file " + caption + " " + QString::number(maximum);
+    }
     void connected() override { events << "connected"; }
     void disconnected() override { events << "disconnected"; }
     void workBegin() override { events << "begin"; }
@@ -56,13 +75,7 @@ struct RecordedFtpEvents final : FtpEvents {
 // A real FTP server with the user alice, and a local folder for the client side.
 class FtpServerTest : public ::testing::Test {
 protected:
-    void startServer(FtpTestServer::Options options = {})
-    {
-        server = std::make_unique<FtpTestServer>(options);
-        server->addUser(kFtpUser, kFtpPassword, "alice");
-        QString error;
-        ASSERT_TRUE(server->start(&error)) << error.toStdString();
-    }
+    void startServer(FtpTestServer::Options options = {}) { server = StartFtpServer(options); }
     FtpSettings settings(bool passive = true) const
     {
         FtpSettings s;
@@ -77,6 +90,7 @@ protected:
     QString remote(const QString& relative = {}) const { return server->path("alice/" + relative); }
     QString local(const QString& relative) const { return localDir.path() + "/" + relative; }
     void putRemote(const QString& relative, const QByteArray& bytes) const { writeFileBytes(remote(relative), bytes); }
+    QStringList commandsNamed(const QStringList& verbs) const { return CommandsNamed(*server, verbs); }
 
     std::unique_ptr<FtpTestServer> server;
     QTemporaryDir localDir;

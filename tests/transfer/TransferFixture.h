@@ -1,11 +1,10 @@
 #pragma once
+#include "FtpTestHelpers.h"
 #include "TestSupport.h"
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
 
 #include <QByteArray>
-#include <QMap>
-#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -27,73 +26,8 @@ public:
     std::function<void(int)> onWait;
 };
 
-// An FTP server held in memory. Paths are absolute with "/" separators.
-class FakeFtpServer {
-public:
-    FakeFtpServer();
-
-    QString host = "ftp.example";
-    int port = 21;
-    QString user = "u";
-    QString password = "p";
-    QString loginDirectory = "/";
-
-    QMap<QString, QByteArray> files; // full path -> content
-    QSet<QString> directories;       // full paths, "/" included
-    QStringList extraNames;          // odd names the listing of every folder adds
-
-    QStringList commands;            // "CONNECT", "CWD x", "LIST /dir", "RETR /f", "STOR /f", ...
-    int clientsCreated = 0;
-    bool refuseRenameOverExisting = false;
-    QSet<QString> failingStores;     // full paths whose STOR fails
-    QSet<QString> failingRetrieves;  // full paths whose RETR fails after writing half
-    std::function<void(const QString& command)> onCommand;
-
-    void addFile(const QString& path, const QByteArray& content);
-    void addDirectory(const QString& path);
-    static QString parentOf(const QString& path);
-    void record(const QString& command);
-};
-
-class FakeFtpClient final : public FtpClient {
-public:
-    explicit FakeFtpClient(FakeFtpServer& server) : server_(server) {}
-    void connect(const FtpLogin& login) override;
-    bool isConnected() const override { return connected_; }
-    void changeDir(const QString& segment) override;
-    QString currentDir() override { return cwd_; }
-    QList<FtpListItem> list() override;
-    void retrieve(const QString& remoteName, const QString& localPath) override;
-    void store(const QString& localPath, const QString& remotePath) override;
-    void remove(const QString& remotePath) override;
-    void rename(const QString& from, const QString& to) override;
-    void disconnect() override;
-    void prepareProgress(const QString& caption, qint64 maximum) override;
-
-private:
-    QString resolve(const QString& name) const;
-    void requireConnection() const;
-
-    FakeFtpServer& server_;
-    bool connected_ = false;
-    QString cwd_;
-};
-
-class FakeFtpFactory final : public FtpClientFactory {
-public:
-    explicit FakeFtpFactory(FakeFtpServer& server) : server_(server) {}
-    std::unique_ptr<FtpClient> createClient() override
-    {
-        ++server_.clientsCreated;
-        return std::make_unique<FakeFtpClient>(server_);
-    }
-
-private:
-    FakeFtpServer& server_;
-};
-
-// One installation with logging on, a task whose lists the test writes, the
-// transfer engine and a fake FTP server. Local endpoints live under root().
+// One installation with logging on, a task whose lists the test writes and the
+// transfer engine with the program's FTP clients. Local endpoints live under root().
 class TransferTest : public ::testing::Test {
 protected:
     TransferTest();
@@ -103,7 +37,11 @@ protected:
 
     QString root() const { return dir_.path() + "/files"; }
     QString at(const QString& relative) const { return root() + "/" + relative; }
+    // A folder under root(), created.
+    QString folder(const QString& relative) const;
 
+    // (Re)creates the installation under an executable name (its operating mode), logging on.
+    void useExecutable(const QString& exeName);
     void setLists(const QStringList& sources, const QStringList& destinations);
     void run();
 
@@ -113,18 +51,41 @@ protected:
     // Whole lines of the task log.
     QStringList logLines() const;
 
-    QString ftpEntry(const QString& workingDirectory, const QString& flag, const QString& password = "p") const;
-
     QTemporaryDir dir_;
     ManualClock clock;
     HookPause pause;
     RecordingFrontEnd frontEnd;
     std::unique_ptr<AppContext> ctx;
-    FakeFtpServer server;
-    FakeFtpFactory factory{server};
+    std::unique_ptr<FtpClientFactory> ftp;
 };
 
-QByteArray readBytes(const QString& path);
+// The transfer step against a real FTP server (user alice, see FtpTestHelpers.h).
+class FtpTransferTest : public TransferTest {
+protected:
+    void startServer(FtpTestServer::Options options = {}) { server = StartFtpServer(options); }
+
+    // An FTP site entry for alice on the server; `passive` and `password` as stored.
+    QString siteEntry(const QString& workingDirectory, const QString& flag, const QString& passive = "T",
+                      const QString& password = kFtpPassword) const;
+    // Local path of `relative` in alice's home folder.
+    QString remote(const QString& relative = {}) const { return server->path("alice/" + relative); }
+    void putRemote(const QString& relative, const QByteArray& bytes) const { writeFileBytes(remote(relative), bytes); }
+    // The "Host" detail line for this server: host, a blank and `rest`.
+    QString hostLine(const QString& rest) const;
+    QStringList commandsNamed(const QStringList& verbs) const { return CommandsNamed(*server, verbs); }
+
+    std::unique_ptr<FtpTestServer> server;
+};
+
+// The same with a plain server started for every test.
+class FtpServerTransferTest : public FtpTransferTest {
+protected:
+    void SetUp() override { startServer(); }
+};
+
+// The line break inside status texts.
+inline const QString CRLF = QStringLiteral("\r\n");
+
 // "  - label : value", as a detail line's message.
 QString detail(const QString& label, const QString& value);
 

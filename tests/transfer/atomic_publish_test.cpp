@@ -52,7 +52,7 @@ TEST_F(AtomicPublishTest, ReceiverListingTheFolderDuringLargeCopiesNeverSeesAPar
     EXPECT_EQ(partialSightings.load(), 0);
     EXPECT_EQ(QDir(at("in")).entryList(QDir::Files | QDir::Hidden), names);
     for (const QString& name : names)
-        EXPECT_EQ(readBytes(at("in/" + name)), content);
+        EXPECT_EQ(readFileBytes(at("in/" + name)), content);
 }
 
 TEST_F(AtomicPublishTest, FailedCopyLeavesTheOldFileAndNoTemporaryName)
@@ -61,7 +61,7 @@ TEST_F(AtomicPublishTest, FailedCopyLeavesTheOldFileAndNoTemporaryName)
     // The source is a folder: it cannot be copied.
     QDir().mkpath(at("out/a.dat"));
     EXPECT_FALSE(PublishCopy(pause, at("out/a.dat"), at("in/a.dat")));
-    EXPECT_EQ(readBytes(at("in/a.dat")), "old");
+    EXPECT_EQ(readFileBytes(at("in/a.dat")), "old");
     EXPECT_FALSE(QFileInfo::exists(TransferTempPath(at("in/a.dat"))));
 }
 

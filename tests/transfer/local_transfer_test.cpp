@@ -18,14 +18,7 @@ protected:
         writeFileBytes(at(relative), content);
         return at(relative);
     }
-    QString folder(const QString& relative)
-    {
-        QDir().mkpath(at(relative));
-        return at(relative);
-    }
 };
-
-const QString CRLF = "\r\n";
 
 } // namespace
 
@@ -36,7 +29,7 @@ TEST_F(LocalTransferTest, OneFileToOneFolderLogsSourceThenDestination)
     setLists({BuildFileEntry(source, "F")}, {BuildDirectoryEntry(target, "F")});
     run();
 
-    EXPECT_EQ(readBytes(target + "/a.dat"), "data");
+    EXPECT_EQ(readFileBytes(target + "/a.dat"), "data");
     EXPECT_EQ(logLines(), QStringList({"31/01/2024 10:00:00 \"3.Send sales\" - File Transfer",
                                        "31/01/2024 10:00:00 \"3.Send sales\"   - Source : " + source,
                                        "31/01/2024 10:00:00 \"3.Send sales\"   - Destination : " + target + "/a.dat"}));
@@ -90,8 +83,8 @@ TEST_F(LocalTransferTest, DestinationFlagDecidesAboutAnExistingFile)
                  {BuildDirectoryEntry(target, c.flag)});
         run();
 
-        EXPECT_EQ(readBytes(target + "/a.dat"), c.endContent);
-        EXPECT_EQ(readBytes(target + "/b.dat"), c.endContent);
+        EXPECT_EQ(readFileBytes(target + "/a.dat"), c.endContent);
+        EXPECT_EQ(readFileBytes(target + "/b.dat"), c.endContent);
         const QStringList errors = errorMessages();
         EXPECT_EQ(errors.contains(detail("Destination Found", target + "/a.dat")), c.found);
         EXPECT_EQ(errors.contains(detail("Destination Found", target + "/b.dat")), c.found);
@@ -173,7 +166,7 @@ TEST_F(LocalTransferTest, MissingSourceFileIsReportedButNotCountedAsAFailure)
     EXPECT_EQ(errorMessages(), both);
     EXPECT_EQ(logMessages(), QStringList({"- File Transfer"}) + both);
     // The file already published stays: it is replaced only by a complete new copy.
-    EXPECT_EQ(readBytes(target + "/a.dat"), "previous");
+    EXPECT_EQ(readFileBytes(target + "/a.dat"), "previous");
 }
 
 TEST_F(LocalTransferTest, MissingSourceFolderCopiesAndDeletesNothing)
@@ -198,7 +191,7 @@ TEST_F(LocalTransferTest, SubfolderNamedLikeADestinationFileLeavesThatFileAlone)
         file(base + "/in/X", "keep");
         setLists({BuildDirectoryEntry(at(base + "/out"), "T")}, {BuildDirectoryEntry(at(base + "/in"), flag)});
         run();
-        EXPECT_EQ(readBytes(at(base + "/in/X")), "keep");
+        EXPECT_EQ(readFileBytes(at(base + "/in/X")), "keep");
         EXPECT_TRUE(QFileInfo::exists(at(base + "/in/plain.dat")));
         EXPECT_TRUE(QFileInfo::exists(at(base + "/out/X/inner.dat")));
     }
@@ -256,7 +249,7 @@ TEST_F(LocalTransferTest, DirectoryCopyShowsEachFileAndAlternatesTheTray)
     EXPECT_EQ(frontEnd.pictures,
               std::vector<TrayPicture>({TrayPicture::Running, TrayPicture::RunningAlternate, TrayPicture::Running,
                                         TrayPicture::RunningAlternate, TrayPicture::Running}));
-    EXPECT_EQ(readBytes(at("in/b.dat")), "22");
+    EXPECT_EQ(readFileBytes(at("in/b.dat")), "22");
 }
 
 TEST_F(LocalTransferTest, FileArrivingDuringTheRunIsNotDeletedUnsent)
