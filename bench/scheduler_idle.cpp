@@ -4,6 +4,7 @@
 // the current time and each task's window and schedule times as "HH:mm" text
 // and compares the texts) as the reference, plus the cost of one full refresh
 // of 99 fully defined tasks from the settings file.
+#include "TestSupport.h"
 #include "shell/AppContext.h"
 #include "shell/FrontEnd.h"
 #include "tasks/NullTaskSteps.h"
@@ -20,24 +21,6 @@
 using namespace vantreo;
 
 namespace {
-
-class SimulatedClock final : public Clock {
-public:
-    QDateTime now() const override
-    {
-        QMutexLocker lock(&mutex_);
-        return now_;
-    }
-    void set(const QDateTime& moment)
-    {
-        QMutexLocker lock(&mutex_);
-        now_ = moment;
-    }
-
-private:
-    mutable QMutex mutex_;
-    QDateTime now_;
-};
 
 class NoPause final : public Pause {
 public:
@@ -105,7 +88,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    SimulatedClock clock;
+    test::ManualClock clock;
     clock.set(kStart);
     NoPause pause;
     NullFrontEnd frontEnd;

@@ -444,18 +444,24 @@ void FtpConnection::retrieve(const QString& remotePath, const QString& localPath
 
     Operation op;
     op.kind = Operation::Kind::Download;
+    const int code = transferFile(op, remote, target);
+    if (op.localFileFailed || !target.flush())
+        throw Error(Texts::FtpCannotWriteLocal + localPath);
+    if (code != CURLE_OK)
+        throw Error(failureText(op, code, "FTP RETR " + remotePath));
+}
+
+int FtpConnection::transferFile(Operation& op, const RemoteFile& remote, QFile& file)
+{
     op.url = fileUrl(remote);
-    op.file = &target;
+    op.file = &file;
     op.events = events_;
     if (events_)
         events_->workBegin();
     const int code = run(op);
     if (events_)
         events_->workEnd();
-    if (op.localFileFailed || !target.flush())
-        throw Error(Texts::FtpCannotWriteLocal + localPath);
-    if (code != CURLE_OK)
-        throw Error(failureText(op, code, "FTP RETR " + remotePath));
+    return code;
 }
 
 void FtpConnection::store(const QString& localPath, const QString& remotePath)
@@ -468,14 +474,7 @@ void FtpConnection::store(const QString& localPath, const QString& remotePath)
 
     Operation op;
     op.kind = Operation::Kind::Upload;
-    op.url = fileUrl(remote);
-    op.file = &source;
-    op.events = events_;
-    if (events_)
-        events_->workBegin();
-    const int code = run(op);
-    if (events_)
-        events_->workEnd();
+    const int code = transferFile(op, remote, source);
     if (op.localFileFailed)
         throw Error(Texts::FtpCannotOpenLocal + localPath);
     if (code != CURLE_OK)

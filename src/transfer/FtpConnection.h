@@ -2,6 +2,7 @@
 #include "transfer/FtpClient.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ private:
     void runCommands(const QList<QByteArray>& commands, const QString& what);
     // Runs one libcurl request on the shared handle; returns the libcurl result.
     int run(Operation& op);
+    // Runs the download or upload `op` between `file` and `remote` inside the progress work events.
+    int transferFile(Operation& op, const RemoteFile& remote, QFile& file);
     // Runs and raises with `what` when the request fails.
     void runOrRaise(Operation& op, const QString& what);
     // True while libcurl keeps a control connection to the server.
