@@ -132,7 +132,13 @@ RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, int task, bool manual
     try {
         RunTask(ctx, steps, task, manual, caption);
         // The completion, not the start, is recorded.
-        WriteLastRun(ctx.settings, task, ctx.clock.now(), ctx.regional);
+        try {
+            WriteLastRun(ctx.settings, task, ctx.clock.now(), ctx.regional);
+        } catch (const Error& e) {
+            // The next due test would read the old time: that must not pass unnoticed.
+            ctx.logErrorLine(task, ctx.logger.SubjectLine(caption, e.text()));
+            throw;
+        }
     } catch (...) {
         outcome.error = errorText(std::current_exception());
     }

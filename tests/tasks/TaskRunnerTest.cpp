@@ -3,6 +3,8 @@
 #include "shell/Texts.h"
 #include "tasks/TaskRunner.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -128,4 +130,19 @@ TEST(TaskRunner, CompletionIsRecordedOnlyForACompletedRunButAlwaysLogged)
     EXPECT_EQ(broken.error, "TransferFiles failed");
     EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run_FormatDateTime"));
     EXPECT_TRUE(failed.mainLog().contains("\"3.Send\" - Task Completed"));
+}
+
+TEST(TaskRunner, ACompletionThatCannotBeWrittenIsReportedAndLogged)
+{
+    Bench b(0);
+    AppContext& ctx = b.install.context();
+    // Where the settings file was, a folder now stands: nothing can be written there.
+    const QString ini = ctx.settings.path();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+
+    const RunOutcome outcome = RunAndRecord(ctx, b.steps, 3, false, "3.Send");
+    EXPECT_TRUE(outcome.error.startsWith("Cannot write")) << outcome.error.toStdString();
+    const QString errors = readFileText(b.install.dir() + "/Log/Task0003/File0003_20240131.err");
+    EXPECT_TRUE(errors.contains("\"3.Send\" Cannot write")) << errors.toStdString();
 }
