@@ -223,6 +223,10 @@ qint64 Settings::readInteger(const QString& section, const QString& key, qint64 
         value = -text.mid(3).toLongLong(&ok, 16);
     else
         value = text.toLongLong(&ok, 10);
+    // Settings hold 32-bit integers: a larger number is not read as another
+    // value (4294967301 is not 5), it is as unconvertible as any other text.
+    if (value != static_cast<qint32>(value))
+        ok = false;
     return ok ? value : fallback;
 }
 

@@ -19,6 +19,8 @@ inline constexpr const char* PleaseWait = "* Please Wait *";
 inline constexpr const char* StartRunTheTask = "Start Run The Task";
 inline constexpr const char* StartRunSelectedTask = "Start Run Selected Task";
 inline constexpr const char* TaskCompleted = "Task Completed";
+inline constexpr const char* TaskStopped = "Task Stopped";
+inline constexpr const char* TaskFailed = "Task Failed: ";
 inline constexpr const char* TaskModifiedAndSaved = "Task Has Been Modified And Saved";
 
 // Task list columns.

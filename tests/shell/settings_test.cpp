@@ -67,6 +67,37 @@ TEST_F(SettingsFile, NamesMatchWithoutRegardToCaseAndValuesAreConverted)
     EXPECT_EQ(readFileText(path()).count("=5"), 1);
 }
 
+TEST_F(SettingsFile, IntegersBeyond32BitsAreUnconvertible)
+{
+    // A larger number must not wrap to a small valid one (4294967301 is not 5).
+    struct Case {
+        const char* text;
+        qint64 expected; // -99: the default
+    };
+    const Case cases[] = {
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483648LL},
+        {"2147483648", -99},
+        {"-2147483649", -99},
+        {"4294967301", -99},
+        {"4294967296", -99},
+        {"18446744073709551621", -99},
+        {"0x7FFFFFFF", 2147483647},
+        {"0x100000005", -99},
+        {"0xFFFFFFFF", -99},
+        {"-0x80000000", -2147483648LL},
+        {"-0x80000001", -99},
+    };
+    for (const Case& c : cases) {
+        writeFileBytes(path(), QByteArray("[Setting]\nValue=") + c.text + "\n");
+        Settings s(path());
+        EXPECT_EQ(s.readInteger("Setting", "Value", -99), c.expected) << c.text;
+    }
+    // Booleans are read through the same conversion: the default, not "true".
+    writeFileBytes(path(), "[Setting]\nFlag=4294967296\n");
+    EXPECT_FALSE(Settings(path()).readBool("Setting", "Flag", false));
+}
+
 TEST_F(SettingsFile, WritesEncodeBooleansAndShortestNumbers)
 {
     Settings s(path());
