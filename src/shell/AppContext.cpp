@@ -37,6 +37,7 @@ AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn,
       logger(clock, regional, frontEnd),
       mode(OperatingModeFromFileName(exeFileName)),
       title(titleFor(settings, mode)),
+      caption(title + " " + Texts::Version),
       mainLogFile(exeDir + "/Log/Task0000/File0000.log"),
       mainErrorFile(exeDir + "/Log/Task0000/File0000.err"),
       logDir(exeDir + "/Log/")
