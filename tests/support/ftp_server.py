@@ -9,6 +9,8 @@ run time through files in STATE:
                   many bytes and keeps both connections open
   extra_listing   raw lines appended to every LIST reply
 Every command received is appended to STATE/commands.log (PASS masked).
+With --refuse-rename every RNFR is refused, as on servers without rename;
+with --refuse-rename-over only an RNTO onto an existing file is.
 With --login-dir, users start in that folder of their home instead of its top,
 as on servers whose root is not the user's home.
 The server ends when its standard input closes, so it never outlives the test.
@@ -106,6 +108,7 @@ class TestFS(AbstractedFS):
 
 class TestHandler(FTPHandler):
     state_dir = ""
+    refuse_rename = False
     refuse_rename_over = False
     login_dir = None
     cut_after = None
@@ -137,6 +140,12 @@ class TestHandler(FTPHandler):
         self._arm_drop()
         return super().ftp_STOR(file, mode)
 
+    def ftp_RNFR(self, path):
+        if self.refuse_rename:
+            self.respond("502 Command not implemented.")
+            return None
+        return super().ftp_RNFR(path)
+
     def ftp_RNTO(self, path):
         if self.refuse_rename_over and self._rnfr and os.path.exists(path):
             self._rnfr = None
@@ -152,6 +161,7 @@ def main():
                         help="name:password:home folder")
     parser.add_argument("--rate", type=int, default=0,
                         help="data rate limit in bytes per second (0: none)")
+    parser.add_argument("--refuse-rename", action="store_true")
     parser.add_argument("--refuse-rename-over", action="store_true")
     parser.add_argument("--login-dir", default=None,
                         help="folder (from the home's top, e.g. /home/u) users start in")
@@ -167,6 +177,7 @@ def main():
     handler.authorizer = authorizer
     handler.abstracted_fs = TestFS
     handler.state_dir = args.state
+    handler.refuse_rename = args.refuse_rename
     handler.refuse_rename_over = args.refuse_rename_over
     handler.login_dir = args.login_dir
     handler.permit_foreign_addresses = False

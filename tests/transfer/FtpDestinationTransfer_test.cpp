@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <ostream>
+#include <string>
 
 using namespace vantreo;
 using namespace vantreo::test;
@@ -62,6 +63,35 @@ TEST_F(FtpDestinationTest, FlaggedTStoresUnderTheFullPathAndReplaces)
         EXPECT_TRUE(frontEnd.statuses.contains("[Host] 127.0.0.1 [Total] 100% " + CRLF + "[Source] " + source + " " +
                                                CRLF + "[Destination] /in/a.dat"));
         EXPECT_TRUE(errorMessages().isEmpty());
+    }
+}
+
+TEST_F(FtpDestinationTest, AServerThatDoesNotRenameGetsAPlainUploadUnderTheFinalName)
+{
+    struct Case {
+        const char* flag;
+        const char* existing; // on the server before the run; null: none
+    };
+    const Case cases[] = {{"F", nullptr}, {"T", nullptr}, {"T", "old"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + (c.existing ? " over an existing file" : ""));
+        FtpTestServer::Options options;
+        options.refuseRename = true;
+        startServer(options);
+        QDir().mkpath(remote("in"));
+        if (c.existing)
+            putRemote("in/a.dat", c.existing);
+        const QString source = at(QString("out_%1_%2/a.dat").arg(c.flag).arg(c.existing != nullptr));
+        writeFileBytes(source, "new content");
+        setLists({BuildFileEntry(source, "F")}, {siteEntry("/in", c.flag)});
+        run();
+
+        EXPECT_EQ(FolderEntries(remote("in")), QStringList({"a.dat"})) << "no temporary file is left";
+        EXPECT_EQ(readFileBytes(remote("in/a.dat")), "new content");
+        // The last upload is the plain one (the client reaches /in with CWD first).
+        EXPECT_EQ(commandsNamed({"STOR"}).last(), "STOR a.dat");
+        EXPECT_TRUE(logMessages().contains(detail("Destination", "/in/a.dat")));
+        EXPECT_TRUE(errorMessages().isEmpty()) << errorMessages().join('\n').toStdString();
     }
 }
 
