@@ -81,7 +81,10 @@ void writeArchive(const QString& archive, const QString& source, const QString& 
 }
 
 // The index of the entry that holds the data file: its bare name, in any letter
-// case (names come from Windows installations). -1 when there is none.
+// case (names come from Windows installations). A file renamed on its way (a
+// file endpoint with a name of its own, a dated name) holds a single ".dat"
+// entry under the sender's name: that one is taken too. It is always written
+// under the received name, never under the entry's. -1 when there is none.
 zip_int64_t dataFileEntry(zip_t* zip, const QString& name, const QString& archive)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -91,6 +94,14 @@ zip_int64_t dataFileEntry(zip_t* zip, const QString& name, const QString& archiv
             throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
         if (QFile::decodeName(raw).compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
+    if (count == 1) {
+        const char* raw = zip_get_name(zip, 0, ZIP_FL_ENC_RAW);
+        const QString only = raw ? QFile::decodeName(raw) : QString();
+        const bool bareName = !only.contains('/') && !only.contains('\\') && !only.contains(':') &&
+                              !only.startsWith('.');
+        if (bareName && only.endsWith(".dat", Qt::CaseInsensitive))
+            return 0;
     }
     return -1;
 }
