@@ -99,7 +99,8 @@ QString SelectText(const CategoryInfo& category, const QString& table, bool diff
     case ExportRule::TransferIn: {
         const QString status = RuleFixedCondition(category.rule);
         if (differences)
-            return select + " Where " + status + " And " + Range(dateColumn, frame) + (filtered ? " And " + filter : "");
+            return select + " Where " + status + " And " + Range(dateColumn, frame) +
+                   (filtered ? " And " + filter : "");
         const char* where = filtered && category.rule == ExportRule::Document ? " where " : " Where ";
         return select + where + status + (filtered ? " And " + filter : "");
     }

@@ -20,7 +20,8 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = new QTemporaryDir;
-        back_ = test::CreateSampleDatabase(dir_->path() + "/B.fdb", test::SampleKind::BackOffice, std::nullopt).release();
+        back_ =
+            test::CreateSampleDatabase(dir_->path() + "/B.fdb", test::SampleKind::BackOffice, std::nullopt).release();
         server_ = test::CreateSampleDatabase(dir_->path() + "/F.fdb", test::SampleKind::Pos, std::nullopt).release();
         online_ = test::CreateSampleDatabase(dir_->path() + "/O.fdb", test::SampleKind::Online, std::nullopt).release();
     }

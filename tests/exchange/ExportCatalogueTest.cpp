@@ -1,4 +1,5 @@
 #include "ExchangeTestSupport.h"
+#include "engine/SqlText.h"
 #include "exchange/ExportCatalogue.h"
 #include "exchange/TableStatements.h"
 
@@ -80,8 +81,9 @@ TEST(ExportCatalogue, EveryTableExistsInItsDatabase)
     for (const CategoryInfo& category : Categories()) {
         Database& database = category.database == 'B' ? *back : category.database == 'O' ? *online : *pos;
         for (const QString& table : CategoryTables(category, false)) {
-            EXPECT_EQ(test::RowCount(database, "Select RDB$RELATION_NAME From RDB$RELATIONS Where RDB$RELATION_NAME = '" + table + "'"),
-                      1)
+            const QString exists = "Select RDB$RELATION_NAME From RDB$RELATIONS Where RDB$RELATION_NAME = " +
+                                   SqlText::Quote(table);
+            EXPECT_EQ(test::RowCount(database, exists), 1)
                 << category.suffix << " " << table.toStdString();
             if (category.rule == ExportRule::OnlineSummary)
                 continue;

@@ -176,8 +176,9 @@ TEST(TableStatements, ChangeTestPerRuleAndMode)
     const ManualPeriod period{QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
                               QDateTime(QDate(2024, 3, 4), QTime(0, 0)).addMSecs(-1000)};
     for (const ChangeTestCase& c : cases) {
-        const ExportFrame frame = c.manual ? ComputeExportFrame(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 1, 1, period)
-                                           : test::March15Frame();
+        const ExportFrame frame = c.manual
+                                      ? ComputeExportFrame(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 1, 1, period)
+                                      : test::March15Frame();
         EXPECT_EQ(BuildTableStatement(test::Category(c.suffix), c.table, c.mode, frame, kCodes).changeTest,
                   QString(c.changeTest))
             << c.suffix << " " << c.table;
