@@ -215,6 +215,15 @@ TEST_F(DataFileArchiveTest, OnlyTheEntryNamedLikeTheDataFileIsWritten)
     EXPECT_FALSE(QFile::exists(dir.path() + "/x.dat"));
 }
 
+TEST_F(DataFileArchiveTest, ARenamedDataFileUnpacksUnderTheReceivedName)
+{
+    // Sent as File0003_20240315.dat, received under a file endpoint's own name.
+    writeZip(dataFile, "File0003_20240315.dat", sampleBytes());
+    UnpackDataFile(pause, dataFile);
+    EXPECT_EQ(test::readFileBytes(dataFile), sampleBytes());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.dat", "File0007.zip"}));
+}
+
 TEST_F(DataFileArchiveTest, AnEntryThatExpandsPastTheLimitsIsRefusedBeforeItFillsTheDisk)
 {
     // The limits are scaled down so that the archives stay small: any ratio up
