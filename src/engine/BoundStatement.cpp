@@ -74,14 +74,17 @@ IMessageMetadata* BoundStatement::metadataFor(const std::vector<BoundValue>& val
     for (size_t i = 0; i < values.size(); ++i) {
         const BoundValue& value = values[i];
         Slot& slot = slots_[i];
-        if (value.kind == BoundValue::Kind::Text) {
-            slot.exact = false;
+        if (value.kind != BoundValue::Kind::Null)
+            slot.kind = value.kind;
+        if (value.kind == BoundValue::Kind::Text)
             slot.room = qMax(slot.room, roomFor(static_cast<int>(value.text.size())));
-        } else if (value.kind == BoundValue::Kind::ExactNumber) {
-            slot.exact = true;
+        else if (value.kind == BoundValue::Kind::ExactNumber)
             slot.scale = value.scale;
+        switch (slot.kind) {
+        case BoundValue::Kind::ExactNumber: shape += 'E' + QByteArray::number(slot.scale); break;
+        case BoundValue::Kind::Double: shape += 'D'; break;
+        default: shape += 'T' + QByteArray::number(slot.room); break;
         }
-        shape += slot.exact ? 'E' + QByteArray::number(slot.scale) : 'T' + QByteArray::number(slot.room);
         shape += ',';
     }
     if (auto found = layouts_.find(shape); found != layouts_.end())
@@ -97,10 +100,13 @@ IMessageMetadata* BoundStatement::metadataFor(const std::vector<BoundValue>& val
     try {
         for (unsigned i = 0; i < values.size(); ++i) {
             const Slot& slot = slots_[i];
-            if (slot.exact) {
+            if (slot.kind == BoundValue::Kind::ExactNumber) {
                 builder->setType(status.get(), i, SQL_INT64 + 1);
                 builder->setLength(status.get(), i, sizeof(qint64));
                 builder->setScale(status.get(), i, slot.scale);
+            } else if (slot.kind == BoundValue::Kind::Double) {
+                builder->setType(status.get(), i, SQL_DOUBLE + 1);
+                builder->setLength(status.get(), i, sizeof(double));
             } else {
                 builder->setType(status.get(), i, SQL_VARYING + 1);
                 builder->setLength(status.get(), i, static_cast<unsigned>(slot.room));
@@ -136,6 +142,8 @@ void BoundStatement::execute(const std::vector<BoundValue>& values)
             std::memcpy(buffer_.data() + metadata->getNullOffset(status.get(), i), &isNull, sizeof isNull);
             if (value.kind == BoundValue::Kind::ExactNumber) {
                 std::memcpy(at, &value.number, sizeof value.number);
+            } else if (value.kind == BoundValue::Kind::Double) {
+                std::memcpy(at, &value.real, sizeof value.real);
             } else if (value.kind == BoundValue::Kind::Text) {
                 const auto length = static_cast<unsigned short>(value.text.size());
                 std::memcpy(at, &length, sizeof length);

@@ -14,20 +14,21 @@ namespace vantreo {
 class Database;
 class Transaction;
 
-// One value handed to a statement parameter, in the form an SQL literal of the
-// same text would have given it: an exact decimal (1234 with scale -2 is the
-// literal 12.34), a character string (a quoted literal, no character-set
-// conversion), or NULL.
+// One value handed to a statement parameter: an exact decimal (1234 with
+// scale -2 is the literal 12.34), a double, a character string (as a quoted
+// literal, no character-set conversion), or NULL.
 struct BoundValue {
-    enum class Kind { Null, ExactNumber, Text };
+    enum class Kind { Null, ExactNumber, Double, Text };
     Kind kind = Kind::Null;
     qint64 number = 0;
     int scale = 0;
+    double real = 0;
     QByteArray text;
 
     static BoundValue null() { return {}; }
-    static BoundValue exact(qint64 value, int scale) { return {Kind::ExactNumber, value, scale, {}}; }
-    static BoundValue string(QByteArray bytes) { return {Kind::Text, 0, 0, std::move(bytes)}; }
+    static BoundValue exact(qint64 value, int scale) { return {Kind::ExactNumber, value, scale, 0, {}}; }
+    static BoundValue floating(double value) { return {Kind::Double, 0, 0, value, {}}; }
+    static BoundValue string(QByteArray bytes) { return {Kind::Text, 0, 0, 0, std::move(bytes)}; }
 };
 
 // A statement with "?" parameters, prepared once in a caller's transaction and
@@ -60,7 +61,7 @@ private:
     std::map<QByteArray, Firebird::IMessageMetadata*> layouts_;
     // What each parameter was last given: an exact number of a scale, or text of some room.
     struct Slot {
-        bool exact = false;
+        BoundValue::Kind kind = BoundValue::Kind::Text;
         int scale = 0;
         int room = 64;
     };

@@ -8,6 +8,8 @@
 #include "shell/Error.h"
 #include "shell/Texts.h"
 
+#include <cmath>
+
 namespace vantreo {
 
 namespace {
@@ -41,16 +43,30 @@ std::optional<BoundValue> exactNumber(const QString& text)
     return BoundValue::exact(negative ? -value : value, scale);
 }
 
+// The double a DOUBLE field's text stands for: the nearest one, the value the
+// sender wrote as its shortest exact text.
+std::optional<BoundValue> doubleNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toLatin1().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return BoundValue::floating(value);
+}
+
 // The bound values of a record; nothing when one of them has no exact parameter form.
-std::optional<std::vector<BoundValue>> boundValues(const std::vector<RecordLiteral>& literals)
+std::optional<std::vector<BoundValue>> boundValues(const std::vector<RecordLiteral>& literals,
+                                                   const std::vector<bool>& doubleColumns)
 {
     std::vector<BoundValue> values;
     values.reserve(literals.size());
-    for (const RecordLiteral& literal : literals) {
+    for (size_t i = 0; i < literals.size(); ++i) {
+        const RecordLiteral& literal = literals[i];
         switch (literal.kind) {
         case RecordLiteral::Kind::Null: values.push_back(BoundValue::null()); break;
         case RecordLiteral::Kind::Number: {
-            std::optional<BoundValue> number = exactNumber(literal.text);
+            std::optional<BoundValue> number =
+                i < doubleColumns.size() && doubleColumns[i] ? doubleNumber(literal.text) : exactNumber(literal.text);
             if (!number)
                 return std::nullopt;
             values.push_back(*number);
@@ -100,6 +116,12 @@ void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& s
 {
     rollbackSection();
     section_ = section;
+    doubleColumns_.clear();
+    for (int k = 0; k < section.fieldCount; ++k) {
+        const QString type = section.types.value(k);
+        if (type != "BLOB" || section.subTypes.value(k) != "0")
+            doubleColumns_.push_back(type == "DOUBLE");
+    }
     database_ = databaseFor(letter);
     if (!database_ || !database_->isOpen())
         return; // every statement of the section fails and is logged
@@ -117,7 +139,7 @@ void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literal
 {
     Database& database = requireSectionDatabase();
     if (statement_) {
-        if (const auto values = boundValues(literals)) {
+        if (const auto values = boundValues(literals, doubleColumns_)) {
             statement_->execute(*values);
             return;
         }

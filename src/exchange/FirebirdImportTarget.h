@@ -25,9 +25,14 @@ struct ImportDatabases {
 // Imports into Firebird databases. Each section runs in one read-write
 // transaction with its record statement prepared once; every record executes
 // it with its own values, bound as the literals of the rendered statement
-// would have given them. A value no parameter can carry exactly (a number with
-// an exponent or more than 18 digits, a text longer than a parameter takes)
-// sends that record as its rendered statement text, in the same transaction.
+// would have given them: INTEGER numbers as exact decimals of their own scale,
+// texts as strings without conversion, NULL for NULL. A DOUBLE field is bound
+// as the double its text stands for (the sender wrote the shortest text that
+// reads back as its value; the engine's decimal-literal conversion can miss it
+// by a unit in the last place). A value no parameter can carry exactly (an
+// INTEGER field with an exponent or more than 18 digits, a text longer than a
+// parameter takes) sends that record as its rendered statement text, in the
+// same transaction.
 class FirebirdImportTarget final : public ImportTarget {
 public:
     FirebirdImportTarget(AppContext& context, const ImportDatabases& databases);
@@ -47,6 +52,7 @@ private:
     AppContext& context_;
     ImportDatabases databases_;
     SectionDefinition section_;
+    std::vector<bool> doubleColumns_; // by statement column: a DOUBLE field
     Database* database_ = nullptr;
     std::unique_ptr<Transaction> transaction_;
     std::unique_ptr<BoundStatement> statement_;
