@@ -145,6 +145,14 @@ private:
         if (!section_ || !section_->headerValid)
             return;
         Section& s = *section_;
+        if (s.namesChecked) {
+            // The section's records have begun: its columns can no longer change.
+            ++summary_.skippedLines;
+            s.error = true;
+            writeError(lineRef() + ": a " + DataFile::Field(fields, 0) + " line among the records of " +
+                       s.definition.table + ": skipped");
+            return;
+        }
         const int n = s.definition.fieldCount;
         if (fields.size() != n + 1) {
             if (s.definitionValid)

@@ -170,6 +170,16 @@ TEST_F(ExchangeFixture, BadLinesGetErrorLinesAndTheRestIsImported)
         EXPECT_TRUE(log[i].endsWith("(D)... Error")) << log[i].toStdString();
 }
 
+TEST_F(ExchangeFixture, DefinitionLinesAmongTheRecordsCannotChangeTheColumns)
+{
+    const QString file = installation.path("late-definition.dat");
+    writeDataFile(file, zoneSection("D", {zone("N1"), "FIELDTYPE|VARCHAR|VARCHAR|VARCHAR|VARCHAR|VARCHAR",
+                                          "FIELDNAME|M_CODE|M_DESC|M_NOTE|M_DATE_UPDATE|M_DATE_INSERT", zone("N2")}));
+    importFile(file);
+    EXPECT_EQ(zoneCodes(*backOffice), QStringList({"N1", "N2"}));
+    EXPECT_EQ(errorLines().filter("line among the records of MAS_STORE_ZON: skipped").size(), 2);
+}
+
 TEST_F(ExchangeFixture, AFailedRecordIsUndoneAloneAndLoggedWithItsStatement)
 {
     deleteRecordsNotSent = true;
