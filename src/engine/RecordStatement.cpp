@@ -46,19 +46,21 @@ bool SectionDefinition::hasPlainNames() const
     return true;
 }
 
-RenderedRecord RenderRecordStatement(const SectionDefinition& section, const QStringList& lines, int recordIndex,
-                                     const QString& separator)
+QStringList StatementColumns(const SectionDefinition& section)
 {
-    if (!section.hasPlainNames())
-        throw Error("Table or column names of " + section.table + " are not plain names");
-    const QString& record = lines.at(recordIndex);
-    const QStringList fields = DataFile::SplitFields(record, separator);
-    const bool lineHasDoubleQuote = record.contains('"');
+    QStringList columns;
+    for (int k = 0; k < section.fieldCount; ++k) {
+        if (listEntry(section.types, k) == "BLOB" && listEntry(section.subTypes, k) == "0")
+            continue;
+        columns << listEntry(section.names, k);
+    }
+    return columns;
+}
 
-    QStringList columnNames;
-    QString values;
-    bool previousWasBlob = false;
-    int nextLine = recordIndex + 1;
+std::vector<RecordLiteral> RecordLiterals(const SectionDefinition& section, const QStringList& fields,
+                                          bool lineHasDoubleQuote, const std::function<QStringList(int)>& takeLines)
+{
+    std::vector<RecordLiteral> literals;
     for (int k = 1; k <= section.fieldCount; ++k) {
         const QString type = listEntry(section.types, k - 1);
         const QString subType = listEntry(section.subTypes, k - 1);
@@ -66,44 +68,93 @@ RenderedRecord RenderRecordStatement(const SectionDefinition& section, const QSt
         if (type == "BLOB" && subType == "0")
             continue;
 
-        const bool textBlob = type == "BLOB" && subType == "1";
-        QString literal;
+        RecordLiteral literal;
         if (type == "DOUBLE" || type == "INTEGER") {
-            literal = SqlText::IsPlainNumber(field) ? field : SqlText::Quote(field);
-        } else if (textBlob) {
+            literal.kind = SqlText::IsPlainNumber(field) ? RecordLiteral::Kind::Number : RecordLiteral::Kind::Text;
+            literal.text = field;
+        } else if (type == "BLOB" && subType == "1") {
             bool ok = false;
             const int count = qMax(0, field.toInt(&ok));
-            const int available = qMax(0, static_cast<int>(lines.size()) - nextLine);
-            const int taken = ok ? qMin(count, available) : 0;
-            QStringList text = lines.mid(nextLine, taken);
+            QStringList text = ok && count > 0 ? takeLines(count) : QStringList();
             for (QString& line : text)
                 line.replace('"', '\'');
-            nextLine += taken;
-            literal = SqlText::Quote(text.join("\r\n"));
+            literal.kind = RecordLiteral::Kind::Text;
+            literal.text = text.join("\r\n");
+            literal.textBlob = true;
         } else if (field.isEmpty() && emptyMeansNull(type)) {
-            literal = "NULL";
+            literal.kind = RecordLiteral::Kind::Null;
         } else {
-            QString value = field;
+            literal.kind = RecordLiteral::Kind::Text;
+            literal.text = field;
             if (lineHasDoubleQuote)
-                value.replace('"', '\'');
-            literal = SqlText::Quote(value);
+                literal.text.replace('"', '\'');
         }
+        literals.push_back(std::move(literal));
+    }
+    return literals;
+}
 
-        if (!columnNames.isEmpty()) {
+namespace {
+
+QString statementHead(const SectionDefinition& section)
+{
+    return QString(isPlainInsertTable(section.table) ? "Insert Into " : "Update or Insert Into ") + section.table +
+           " " + "(" + StatementColumns(section).join(", ") + ") Values (";
+}
+
+} // namespace
+
+QString RenderStatement(const SectionDefinition& section, const std::vector<RecordLiteral>& literals)
+{
+    QString values;
+    bool previousWasBlob = false;
+    for (size_t i = 0; i < literals.size(); ++i) {
+        const RecordLiteral& literal = literals[i];
+        if (i > 0) {
             values += ", ";
             if (previousWasBlob)
                 values += "\r\n";
         }
-        if (textBlob)
+        if (literal.textBlob)
             values += "\r\n";
-        values += literal;
-        columnNames << listEntry(section.names, k - 1);
-        previousWasBlob = textBlob;
+        switch (literal.kind) {
+        case RecordLiteral::Kind::Null: values += "NULL"; break;
+        case RecordLiteral::Kind::Number: values += literal.text; break;
+        case RecordLiteral::Kind::Text: values += SqlText::Quote(literal.text); break;
+        }
+        previousWasBlob = literal.textBlob;
     }
+    return statementHead(section) + values + ")";
+}
+
+QString ParameterStatement(const SectionDefinition& section)
+{
+    const qsizetype count = StatementColumns(section).size();
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << "?";
+    return statementHead(section) + marks.join(", ") + ")";
+}
+
+RenderedRecord RenderRecordStatement(const SectionDefinition& section, const QStringList& lines, int recordIndex,
+                                     const QString& separator)
+{
+    if (!section.hasPlainNames())
+        throw Error("Table or column names of " + section.table + " are not plain names");
+    const QString& record = lines.at(recordIndex);
+    int nextLine = recordIndex + 1;
+    const auto takeLines = [&](int count) {
+        const int available = qMax(0, static_cast<int>(lines.size()) - nextLine);
+        const int taken = qMin(count, available);
+        const QStringList text = lines.mid(nextLine, taken);
+        nextLine += taken;
+        return text;
+    };
+    const std::vector<RecordLiteral> literals =
+        RecordLiterals(section, DataFile::SplitFields(record, separator), record.contains('"'), takeLines);
 
     RenderedRecord rendered;
-    rendered.statement = QString(isPlainInsertTable(section.table) ? "Insert Into " : "Update or Insert Into ") +
-                         section.table + " " + "(" + columnNames.join(", ") + ") Values (" + values + ")";
+    rendered.statement = RenderStatement(section, literals);
     rendered.continuationLines = nextLine - recordIndex - 1;
     return rendered;
 }

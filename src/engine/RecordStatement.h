@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace vantreo {
 
@@ -22,6 +24,25 @@ struct RenderedRecord {
     QString statement;
     int continuationLines = 0;
 };
+
+// One value of a rendered record, before it becomes literal text.
+struct RecordLiteral {
+    enum class Kind { Null, Number, Text };
+    Kind kind = Kind::Null;
+    QString text;          // the plain number, or the string's value (unquoted)
+    bool textBlob = false; // stands on a line of its own in the statement text
+};
+
+// The columns a record statement names: the section's, less binary blobs.
+QStringList StatementColumns(const SectionDefinition& section);
+// The values of one record line's fields, in StatementColumns order.
+// `takeLines(count)` hands over the next `count` continuation lines (fewer at the end of the file).
+std::vector<RecordLiteral> RecordLiterals(const SectionDefinition& section, const QStringList& fields,
+                                          bool lineHasDoubleQuote, const std::function<QStringList(int)>& takeLines);
+// The statement text with the literals written in.
+QString RenderStatement(const SectionDefinition& section, const std::vector<RecordLiteral>& literals);
+// The same statement with a "?" parameter in place of each literal.
+QString ParameterStatement(const SectionDefinition& section);
 
 // Renders the record line lines[recordIndex] (and the text-blob lines after it)
 // as "Update or Insert Into" (documents that may not be replaced: "Insert Into")

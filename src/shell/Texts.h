@@ -96,5 +96,11 @@ inline constexpr const char* SvrKirrelLabel = " SvrKirrel ";
 inline constexpr const char* KirrelLabel = " Kirrel ";
 inline constexpr const char* LodrinLabel = " Lodrin ";
 inline constexpr const char* ProcessingOut = "Processing Out";
+inline constexpr const char* ProcessingIn = "Processing In";
+inline constexpr const char* SectionOk = "Ok";
+inline constexpr const char* SectionError = "Error";
+inline constexpr const char* SalesMonitor = "Sales Monitor";
+inline constexpr const char* SalesMonitorFlagFile = "Talviren.run";
+inline constexpr const char* SalesMonitorFlagLine = "AutoRun";
 
 } // namespace vantreo::Texts

@@ -1,0 +1,63 @@
+#include "ExchangeFixture.h"
+#include "engine/DataFileArchive.h"
+#include "exchange/ProcessIn.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vantreo::test {
+
+void ExchangeFixture::SetUp()
+{
+    installation.clock.set(QDateTime(QDate(2024, 3, 16), QTime(6, 0, 0)));
+    installation.writeIni("[Setting]\nLog_Events=1\nCSV=|\n[7]\nGeneral_Task_Name=Receive\n");
+    installation.recreate();
+    backOffice = CreateSampleDatabase(installation.path("Receiver.fdb"), SampleKind::BackOffice, std::nullopt);
+    online = CreateSampleDatabase(installation.path("Online.fdb"), SampleKind::Online, std::nullopt);
+    QDir().mkpath(folder);
+}
+
+void ExchangeFixture::writeDataFile(const QString& path, const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    writeFileBytes(path, bytes);
+}
+
+QString ExchangeFixture::receive(const QString& name, const QStringList& lines, bool scramble)
+{
+    const QString path = folder + "/" + name;
+    writeDataFile(path, lines);
+    PackDataFile(installation.pause, path, scramble);
+    return path;
+}
+
+ImportSettings ExchangeFixture::settings() const
+{
+    return {7, "7.Receive", "|", false, deleteRecordsNotSent, installation.path("Talviren.run")};
+}
+
+ImportDatabases ExchangeFixture::databases()
+{
+    return {backOffice.get(), nullptr, online.get(), backOffice.get()};
+}
+
+ImportSummary ExchangeFixture::importFile(const QString& path)
+{
+    FirebirdImportTarget target(installation.context(), databases());
+    return ImportDataFile(installation.context(), target, path, settings(), stop);
+}
+
+void ExchangeFixture::processIn()
+{
+    ProcessIn(installation.context(), databases(), folder, settings(), stop);
+}
+
+QStringList ExchangeFixture::errorLines()
+{
+    QStringList lines = TaskErrorText(installation, 7).split("\r\n", Qt::SkipEmptyParts);
+    return lines;
+}
+
+} // namespace vantreo::test
