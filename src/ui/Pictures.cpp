@@ -3,10 +3,21 @@
 #include <QFile>
 #include <QHash>
 
+// The pictures are compiled into this static library: register them once.
+static void RegisterPictures()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(pictures);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace vantreo {
 
 QIcon ListPicture(int index)
 {
+    RegisterPictures();
     static QHash<int, QIcon> cache;
     if (auto it = cache.constFind(index); it != cache.constEnd())
         return *it;
@@ -18,6 +29,7 @@ QIcon ListPicture(int index)
 
 QIcon TrayPictureIcon(OperatingMode mode, TrayPicture picture)
 {
+    RegisterPictures();
     const char* set = "lodrin";
     switch (mode) {
     case OperatingMode::Talviren: set = "salessvr"; break;
