@@ -5,7 +5,6 @@
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,7 +34,7 @@ bool LooksPlain(const QByteArray& data, const QString& separator)
     return data.isEmpty() || data.startsWith((QString(DataFile::HeaderMarker) + separator).toLatin1());
 }
 
-// The data file an archive holds: the entry named like the file, else its only entry.
+// The data file an archive holds, unpacked in a temporary folder.
 QByteArray Unpacked(const QString& path, const QByteArray& archive)
 {
     QTemporaryDir folder;
@@ -46,16 +45,9 @@ QByteArray Unpacked(const QString& path, const QByteArray& archive)
     if (!out.open(QIODevice::WriteOnly) || out.write(archive) != archive.size() || !out.flush())
         throw Error("Cannot write " + copy);
     out.close();
-    ExtractDataFile(copy);
-    const QString named = folder.filePath(QFileInfo(path).fileName());
-    if (QFile::exists(named))
-        return ReadAll(named);
-    const QStringList entries = QDir(folder.path()).entryList({"*"}, QDir::Files);
-    for (const QString& entry : entries) {
-        if (entry != "received.zip")
-            return ReadAll(folder.filePath(entry));
-    }
-    throw Error("The archive holds no data file: " + path);
+    const QString dataFile = folder.filePath(QFileInfo(path).fileName());
+    ExtractDataFile(copy, dataFile);
+    return ReadAll(dataFile);
 }
 
 } // namespace
