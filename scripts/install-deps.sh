@@ -13,6 +13,7 @@ PACKAGES=(
   python3 python3-pyftpdlib
   libgtest-dev libgmock-dev googletest
   xvfb xauth
+  qt6-svg-dev libsodium-dev
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -11,16 +11,70 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
+
+#ifdef VANTREO_HAS_UI
+#include "app/WindowApp.h"
+#include "ui/QueuedFrontEnd.h"
+
+#include <QApplication>
+#endif
 
 using namespace vantreo;
+
+namespace {
+
+QStringList RawArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The window opens unless the command line asks for a run without one.
+bool WantsWindow(const CommandLine& cl)
+{
+#ifdef VANTREO_HAS_UI
+    return !cl.headless && !cl.help && cl.runTask == 0 && cl.error.isEmpty();
+#else
+    Q_UNUSED(cl);
+    return false;
+#endif
+}
+
+std::unique_ptr<QCoreApplication> MakeApplication(bool window, int& argc, char* argv[])
+{
+#ifdef VANTREO_HAS_UI
+    if (window)
+        return std::make_unique<QApplication>(argc, argv);
+#else
+    Q_UNUSED(window);
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+std::unique_ptr<FrontEnd> MakeFrontEnd(bool window)
+{
+#ifdef VANTREO_HAS_UI
+    if (window)
+        return std::make_unique<QueuedFrontEnd>();
+#else
+    Q_UNUSED(window);
+#endif
+    return std::make_unique<HeadlessFrontEnd>();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     const QString exePath = AbsoluteExecutablePath(QString::fromLocal8Bit(argv[0]));
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Vantreo");
+    const CommandLine cl = CommandLine::parse(RawArguments(argc, argv));
+    const bool window = WantsWindow(cl);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(window, argc, argv);
+    QCoreApplication::setApplicationName(Texts::ApplicationTitle);
     const QString exeFileName = QFileInfo(exePath).fileName();
-    const CommandLine cl = CommandLine::parse(app.arguments().mid(1));
     if (cl.help) {
         std::fputs(qPrintable(CommandLine::usage(exeFileName)), stdout);
         return 0;
@@ -40,20 +94,24 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    HeadlessFrontEnd frontEnd;
+    const std::unique_ptr<FrontEnd> frontEnd = MakeFrontEnd(window);
     SystemClock clock;
     ThreadPause pause;
     try {
         CreateDataFolder(QFileInfo(exePath).absolutePath());
-        AppContext context(exePath, clock, pause, frontEnd);
+        AppContext context(exePath, clock, pause, *frontEnd);
         for (const QString& warning : std::as_const(context.settingsWarnings))
-            frontEnd.showError(warning);
+            frontEnd->showError(warning);
         const std::unique_ptr<TaskSteps> steps = MakeTaskSteps(context);
         if (cl.runTask != 0)
             return RunTaskCommand(context, *steps, cl);
+#ifdef VANTREO_HAS_UI
+        if (window)
+            return RunWindow(context, *steps, cl, QCoreApplication::arguments().mid(1));
+#endif
         return RunHeadless(context, *steps);
     } catch (const Error& e) {
-        frontEnd.showError(e.text());
+        frontEnd->showError(e.text());
         return 1;
     }
 }

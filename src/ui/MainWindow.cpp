@@ -1,0 +1,490 @@
+#include "ui/MainWindow.h"
+#include "shell/AppContext.h"
+#include "shell/Error.h"
+#include "shell/ShutDownCompanion.h"
+#include "shell/Texts.h"
+#include "tasks/TaskScheduler.h"
+#include "ui/DateDialog.h"
+#include "ui/DialogSuspension.h"
+#include "ui/LogViews.h"
+#include "ui/MasterScreen.h"
+#include "ui/OperatorPrompts.h"
+#include "ui/PasswordDialog.h"
+#include "ui/Pictures.h"
+#include "ui/PropertyRows.h"
+#include "ui/StatusPanels.h"
+#include "ui/TaskListView.h"
+#include "ui/TaskLogDialog.h"
+#include "ui/TaskPage.h"
+#include "ui/WindowLayoutStore.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolBar>
+#include <cstdio>
+
+namespace vantreo {
+
+namespace {
+constexpr QSize kDesignedSize(1024, 768);
+const char* const kNotAvailable = "%1 is not available in this version yet.";
+} // namespace
+
+MainWindow::MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPrompts& prompts,
+                       MainWindowOptions options)
+    : ctx_(context), scheduler_(scheduler), prompts_(prompts), options_(std::move(options))
+{
+    setObjectName("frmMainMenu");
+    setWindowTitle(ctx_.caption);
+    setWindowIcon(TrayPictureIcon(ctx_.mode, TrayPicture::Idle));
+    // Minimise and close (which hides) only: no maximise box.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(kDesignedSize);
+
+    actions_ = CreateMainActions(this);
+    pleaseWait_ = new QLabel(Texts::PleaseWait);
+    QFont big = pleaseWait_->font();
+    big.setPointSize(18);
+    big.setBold(true);
+    pleaseWait_->setFont(big);
+    pleaseWaitAction_ = actions_.toolBar->addWidget(pleaseWait_);
+    pleaseWaitAction_->setVisible(false);
+    actions_.toolBar->installEventFilter(this);
+    buildPages();
+
+    statusPanels_ = new StatusPanels(this);
+    setStatusBar(statusPanels_);
+    statusPanels_->setPanel(2, ctx_.exeFileName);
+    statusPanels_->setPanel(3, ConnectionsPanelText({}));
+
+    if (!options_.trayAvailable)
+        options_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    tray_ = new TrayIcon(ctx_.title, options_.trayAvailable, this);
+    tray_->setPicture(TrayPictureIcon(ctx_.mode, TrayPicture::Idle));
+    tray_->setToolTip(ctx_.title);
+    tray_->start();
+
+    companion_ = std::make_unique<ShutDownCompanion>(ctx_);
+    statusTimer_.setInterval(1000);
+    connect(&statusTimer_, &QTimer::timeout, this, &MainWindow::statusTick);
+    connectCommands();
+
+    restorePlacement();
+    ctx_.logLine(0, ctx_.exeFileName, Texts::Started);
+    applyVisibility();
+    taskPage_->showProperties(GeneralProperties(ctx_.settings));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPages()
+{
+    pages_ = new QTabWidget;
+    taskPage_ = new TaskPage(&scheduler_.list());
+    logView_ = new LogView;
+    traceView_ = new TraceView;
+    // The sales monitor comes with the on-line sales mode's own issue.
+    salesMonitorPage_ = new QLabel("Sales Monitor");
+    static_cast<QLabel*>(salesMonitorPage_)->setAlignment(Qt::AlignCenter);
+    pages_->addTab(taskPage_, "Task");
+    pages_->addTab(logView_, "Log");
+    pages_->addTab(traceView_, "Log 2");
+    pages_->addTab(salesMonitorPage_, "Sales Monitor");
+    setCentralWidget(pages_);
+    taskPage_->taskList()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(taskPage_->taskList(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { actions_.popup->popup(taskPage_->taskList()->mapToGlobal(at)); });
+    connect(taskPage_->taskList(), &TaskListView::taskChosen, this, &MainWindow::showChosenTask);
+}
+
+void MainWindow::connectCommands()
+{
+    connect(actions_.refreshList, &QAction::triggered, this, &MainWindow::refreshList);
+    connect(actions_.styleIcons, &QAction::triggered, this,
+            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::Icons); });
+    connect(actions_.styleList, &QAction::triggered, this,
+            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::List); });
+    connect(actions_.styleReport, &QAction::triggered, this,
+            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::Report); });
+    connect(actions_.styleSmallIcons, &QAction::triggered, this,
+            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::SmallIcons); });
+    connect(actions_.minimize, &QAction::triggered, this, &MainWindow::minimizeToTray);
+    connect(actions_.quit, &QAction::triggered, this, &MainWindow::requestQuit);
+    connect(actions_.editTask, &QAction::triggered, this, &MainWindow::editTask);
+    connect(actions_.viewTaskLog, &QAction::triggered, this, &MainWindow::viewTaskLog);
+    connect(actions_.runSelected, &QAction::triggered, this, &MainWindow::runSelectedTask);
+    connect(actions_.options, &QAction::triggered, this, &MainWindow::openOptions);
+    connect(tray_, &TrayIcon::openRequested, this, &MainWindow::showFromTray);
+    connect(tray_, &TrayIcon::hideRequested, this, [this] { close(); });
+    connect(tray_, &TrayIcon::quitRequested, this, &MainWindow::requestQuit);
+    // A desktop session that ends is a confirmed Quit.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { quitConfirmed(); },
+            Qt::DirectConnection);
+}
+
+void MainWindow::applyVisibility()
+{
+    const bool logging = ctx_.logger.isEnabled();
+    const bool talviren = ctx_.mode == OperatingMode::Talviren;
+    const bool log2 = ctx_.settings.readBool("Setting", "Log2", false);
+    pages_->setTabVisible(pages_->indexOf(taskPage_), !talviren);
+    pages_->setTabVisible(pages_->indexOf(logView_), logging && !talviren);
+    pages_->setTabVisible(pages_->indexOf(traceView_), log2 && !talviren);
+    pages_->setTabVisible(pages_->indexOf(salesMonitorPage_), talviren);
+    actions_.viewTaskLog->setVisible(logging && !talviren);
+    actions_.popupViewTaskLog->setVisible(logging);
+    actions_.runSelected->setVisible(!talviren);
+    actions_.editTask->setVisible(!talviren);
+    actions_.toolViewTaskLogDivider->setVisible(!talviren);
+    actions_.refreshList->setVisible(!talviren);
+    actions_.listStyles->setVisible(!talviren);
+    actions_.taskMenu->menuAction()->setVisible(!talviren);
+    actions_.runMenu->menuAction()->setVisible(!talviren);
+    pages_->setCurrentWidget(talviren ? salesMonitorPage_ : static_cast<QWidget*>(taskPage_));
+}
+
+void MainWindow::start()
+{
+    scheduler_.reloadAll();
+    scheduler_.startTicking();
+    phase_ = 1;
+    statusTick();
+    statusTimer_.start();
+}
+
+// ---------------------------------------------------------------- FrontEnd
+
+void MainWindow::showStatus(const QString& text)
+{
+    taskPage_->showStatusText(text);
+}
+
+void MainWindow::showProgress(const ProgressState& state)
+{
+    taskPage_->showProgress(state);
+    statusPanels_->setPanel(1, state.connection);
+    tray_->setToolTip(state.trayTip.isEmpty() ? ctx_.title : state.trayTip);
+}
+
+void MainWindow::setTrayPicture(TrayPicture picture)
+{
+    trayPicture_ = picture;
+    tray_->setPicture(TrayPictureIcon(ctx_.mode, picture));
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    // The whole window takes no input during a run; it still paints.
+    centralWidget()->setEnabled(!busy);
+    menuBar()->setEnabled(!busy);
+    for (QAction* action : actions_.toolBar->actions())
+        action->setEnabled(!busy);
+    pleaseWaitAction_->setVisible(busy);
+}
+
+bool MainWindow::pleaseWaitShown() const
+{
+    return pleaseWaitAction_->isVisible();
+}
+
+void MainWindow::logLineWritten(const QString&) {}
+
+void MainWindow::showLogFile(const QString& path)
+{
+    logView_->showFile(path);
+}
+
+void MainWindow::traceLine(const QString& line)
+{
+    // Trace lines are kept only while the "Log 2" page is part of the window.
+    if (pages_->isTabVisible(pages_->indexOf(traceView_)))
+        traceView_->addTrace(line);
+}
+
+void MainWindow::showError(const QString& text)
+{
+    prompts_.error(this, text);
+}
+
+void MainWindow::showInformation(const QString& text)
+{
+    prompts_.information(this, text);
+}
+
+bool MainWindow::confirm(const QString& text)
+{
+    return prompts_.confirm(this, text);
+}
+
+// ---------------------------------------------------------------- commands
+
+int MainWindow::selectedTask() const
+{
+    const int row = taskPage_->taskList()->selectedRow();
+    return row < 0 ? 0 : row + 1;
+}
+
+void MainWindow::showChosenTask(int row)
+{
+    if (listEventsBlocked_)
+        return;
+    if (row < 0) {
+        ctx_.selectedProcessingKind.clear();
+        taskPage_->showProperties(GeneralProperties(ctx_.settings));
+        return;
+    }
+    taskPage_->showProperties(TaskProperties(ctx_.settings, row + 1, ctx_.selectedProcessingKind));
+}
+
+void MainWindow::refreshList()
+{
+    if (scheduler_.isRunning())
+        return;
+    scheduler_.reloadAll();
+    showChosenTask(taskPage_->taskList()->selectedRow());
+}
+
+void MainWindow::minimizeToTray()
+{
+    saveListLayout();
+    close();
+}
+
+void MainWindow::showFromTray()
+{
+    hidden_ = false;
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (quitting_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // Without a notification area a hidden window could not be brought back:
+    // it is minimised instead.
+    if (tray_->shown()) {
+        hidden_ = true;
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    taskPage_->applyListLayout(RestoreListLayout(ctx_.settings, taskPage_->listLayout()));
+    emit shown();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == actions_.toolBar && event->type() == QEvent::MouseButtonDblClick) {
+        openMaintenance();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::requestQuit()
+{
+    if (quitting_)
+        return;
+    const bool suspended = scheduler_.suspendForDialog();
+    if (!prompts_.confirm(this, Texts::AreYouSureToQuit)) {
+        if (suspended)
+            scheduler_.resumeAfterDialog();
+        return;
+    }
+    listEventsBlocked_ = true;
+    saveListLayout();
+    quitConfirmed();
+}
+
+void MainWindow::quitConfirmed()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    // A run in progress ends at its next safe point; "Stopped" follows it.
+    ctx_.stopRequested = true;
+    connect(&scheduler_, &TaskScheduler::stopped, this, &MainWindow::finishQuit, Qt::UniqueConnection);
+    scheduler_.shutdown();
+}
+
+void MainWindow::finishQuit()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    statusTimer_.stop();
+    savePlacement();
+    try {
+        ctx_.logLine(0, ctx_.exeFileName, Texts::Stopped);
+    } catch (const Error& e) {
+        reportFailure(e.text());
+    }
+    close();
+    emit quitFinished();
+}
+
+void MainWindow::editTask()
+{
+    const int task = selectedTask();
+    if (task == 0) {
+        prompts_.error(this, Texts::NoSelectedItems);
+        return;
+    }
+    DialogSuspension suspension(scheduler_);
+    if (!suspension.active())
+        return;
+    PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::EditTask, this);
+    if (!gate.ask())
+        return;
+    // The task editor comes with a later version: say so, and re-arm at once.
+    prompts_.information(this, QString(kNotAvailable).arg("The task editor"));
+}
+
+void MainWindow::viewTaskLog()
+{
+    const QString file = prompts_.openFile(this, ctx_.exeDir + "/Log", "All (*.*)");
+    if (file.isEmpty())
+        return;
+    DialogSuspension suspension(scheduler_);
+    if (!suspension.active())
+        return;
+    TaskLogDialog viewer(file, this);
+    viewer.exec();
+}
+
+void MainWindow::runSelectedTask()
+{
+    const int task = selectedTask();
+    if (task == 0) {
+        prompts_.error(this, Texts::NoSelectedItems);
+        return;
+    }
+    DialogSuspension suspension(scheduler_);
+    if (!suspension.active())
+        return;
+    ManualRunOptions run;
+    if (ctx_.selectedProcessingKind == "O") {
+        const qint64 days = ctx_.settings.readInteger(QString::number(task), "Processing_Days", 0);
+        const QDate today = ctx_.clock.now().date();
+        DateDialog dialog(today.addDays(-days), today, this);
+        dialog.exec();
+        run.period = dialog.choice() == "T" ? ManualRunOptions::Period::Chosen : ManualRunOptions::Period::Cancelled;
+        run.from = dialog.fromDate();
+        run.to = dialog.toDate();
+    }
+    // The manual run re-reads and re-arms every task when it is over.
+    suspension.release();
+    const ManualRunResult result = scheduler_.requestManualRun(task, run);
+    if (result == ManualRunResult::Busy)
+        prompts_.error(this, Texts::TaskRunInProgress);
+    else if (result == ManualRunResult::NotDefined)
+        prompts_.error(this, Texts::NoSelectedItems);
+    if (result != ManualRunResult::Started && result != ManualRunResult::Cancelled &&
+        result != ManualRunResult::NotRunnable)
+        scheduler_.resumeAfterDialog();
+}
+
+void MainWindow::openOptions()
+{
+    DialogSuspension suspension(scheduler_);
+    if (!suspension.active())
+        return;
+    PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::Options, this);
+    if (!gate.ask())
+        return;
+    prompts_.information(this, QString(kNotAvailable).arg("The Options dialog"));
+    applyVisibility();
+}
+
+void MainWindow::openMaintenance()
+{
+    DialogSuspension suspension(scheduler_);
+    if (!suspension.active())
+        return;
+    PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::MasterScreen, this);
+    if (!gate.ask())
+        return;
+    MasterScreen screen(ctx_, prompts_, gate.level(), this);
+    screen.exec();
+}
+
+// ---------------------------------------------------------------- status, placement
+
+void MainWindow::statusTick()
+{
+    statusPanels_->setPanel(0, ctx_.regional.formatDateTime(ctx_.clock.now()));
+    statusPanels_->setPanel(3, ConnectionsPanelText({}));
+    if (phase_ == 1) {
+        phase_ = 2;
+        if (options_.startMinimised)
+            showMinimized();
+        else if (ctx_.settings.readBool("Setting", "Auto_Minimize", false) && !options_.hasFirstArgument)
+            minimizeToTray();
+    }
+    companion_->tick();
+}
+
+void MainWindow::reportFailure(const QString& text)
+{
+    // While quitting (perhaps because the session ends) no box may hold the program up.
+    if (quitting_)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    else
+        prompts_.error(this, text);
+}
+
+void MainWindow::saveListLayout()
+{
+    try {
+        SaveListLayout(ctx_.settings, taskPage_->listLayout());
+    } catch (const Error& e) {
+        reportFailure(e.text());
+    }
+}
+
+void MainWindow::restorePlacement()
+{
+    const WindowPlacement p = RestoreWindowPlacement(ctx_.settings, geometry());
+    if (p.bounds.isNull()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        return;
+    }
+    setGeometry(p.bounds);
+    if (p.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::savePlacement()
+{
+    WindowPlacement p;
+    p.maximized = isMaximized();
+    p.bounds = isMaximized() ? normalGeometry() : geometry();
+    try {
+        SaveWindowPlacement(ctx_.settings, p);
+    } catch (const Error& e) {
+        reportFailure(e.text());
+    }
+}
+
+} // namespace vantreo

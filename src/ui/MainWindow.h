@@ -1,0 +1,132 @@
+#pragma once
+#include "shell/FrontEnd.h"
+#include "ui/MainActions.h"
+#include "ui/TrayIcon.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+
+namespace vantreo {
+
+class AppContext;
+class LogView;
+class OperatorPrompts;
+class ShutDownCompanion;
+class StatusPanels;
+class TaskPage;
+class TaskScheduler;
+class TraceView;
+
+struct MainWindowOptions {
+    bool startMinimised = false;      // "-M" as first or second argument
+    bool hasFirstArgument = false;    // any first argument keeps Auto_Minimize from acting
+    TrayIcon::Availability trayAvailable; // empty: ask the desktop
+};
+
+// The operator's window: task list and properties, log pages, toolbar, menus,
+// status bar and tray icon. It shows what the core reports through FrontEnd,
+// always on the user-interface thread; runs happen on the scheduler's worker,
+// so the window keeps painting and its clock keeps ticking during a run.
+class MainWindow : public QMainWindow, public FrontEnd {
+    Q_OBJECT
+public:
+    MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPrompts& prompts,
+               MainWindowOptions options = {});
+    ~MainWindow() override;
+
+    // Loads and arms the tasks and starts the status timer.
+    void start();
+
+    // FrontEnd, called on this window's thread.
+    void showStatus(const QString& text) override;
+    void showProgress(const ProgressState& state) override;
+    void setTrayPicture(TrayPicture picture) override;
+    void setBusy(bool busy) override;
+    void logLineWritten(const QString& line) override;
+    void showLogFile(const QString& path) override;
+    void traceLine(const QString& line) override;
+    void showError(const QString& text) override;
+    void showInformation(const QString& text) override;
+    bool confirm(const QString& text) override;
+
+    // Commands.
+    void refreshList();
+    void minimizeToTray();
+    void showFromTray();
+    void requestQuit();        // asks "Are You Sure To Quit ?"
+    void quitConfirmed();      // a confirmed Quit, or the desktop session ending
+    void editTask();
+    void viewTaskLog();
+    void runSelectedTask();
+    void openOptions();
+    void openMaintenance();
+
+    // One tick of the status timer (clock, connections, first-tick rules, companion).
+    void statusTick();
+
+    // What the window is showing, for its tests and the screenshots.
+    TaskPage* taskPage() const { return taskPage_; }
+    QTabWidget* pages() const { return pages_; }
+    LogView* logView() const { return logView_; }
+    TraceView* traceView() const { return traceView_; }
+    StatusPanels* statusPanels() const { return statusPanels_; }
+    TrayIcon* trayIcon() const { return tray_; }
+    const MainActions& actions() const { return actions_; }
+    QLabel* pleaseWait() const { return pleaseWait_; }
+    bool pleaseWaitShown() const;
+    bool isHiddenInTray() const { return hidden_; }
+    bool isQuitting() const { return quitting_; }
+    TrayPicture trayPicture() const { return trayPicture_; }
+    void saveListLayout();
+
+signals:
+    // The window has been shown (the splash may close).
+    void shown();
+    // "Stopped" is written: the program may end.
+    void quitFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPages();
+    void connectCommands();
+    void applyVisibility();
+    void showChosenTask(int row);
+    void restorePlacement();
+    void savePlacement();
+    void finishQuit();
+    void reportFailure(const QString& text);
+    int selectedTask() const;
+
+    AppContext& ctx_;
+    TaskScheduler& scheduler_;
+    OperatorPrompts& prompts_;
+    MainWindowOptions options_;
+    MainActions actions_;
+    QTabWidget* pages_ = nullptr;
+    TaskPage* taskPage_ = nullptr;
+    LogView* logView_ = nullptr;
+    TraceView* traceView_ = nullptr;
+    QWidget* salesMonitorPage_ = nullptr;
+    StatusPanels* statusPanels_ = nullptr;
+    QLabel* pleaseWait_ = nullptr;
+    QAction* pleaseWaitAction_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    std::unique_ptr<ShutDownCompanion> companion_;
+    QTimer statusTimer_;
+    TrayPicture trayPicture_ = TrayPicture::Idle;
+    int phase_ = 0;
+    bool hidden_ = false;
+    bool quitting_ = false;
+    bool finished_ = false;
+    bool listEventsBlocked_ = false;
+};
+
+} // namespace vantreo

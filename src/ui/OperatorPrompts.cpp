@@ -1,0 +1,32 @@
+#include "ui/OperatorPrompts.h"
+#include "shell/Texts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vantreo {
+
+bool OperatorPrompts::confirm(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, Texts::ApplicationTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void OperatorPrompts::error(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, Texts::ApplicationTitle, text, QMessageBox::Ok);
+}
+
+void OperatorPrompts::information(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, Texts::ApplicationTitle, text, QMessageBox::Ok);
+}
+
+QString OperatorPrompts::openFile(QWidget* parent, const QString& folder, const QString& filter,
+                                  const QString& selectedFilter)
+{
+    QString chosenFilter = selectedFilter;
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filter, &chosenFilter);
+}
+
+} // namespace vantreo

@@ -1,0 +1,168 @@
+#include "ui/PropertyRows.h"
+#include "shell/Settings.h"
+
+#include <QStringList>
+
+namespace vantreo {
+
+namespace {
+
+constexpr int kInfoPicture = 19;
+constexpr int kDatabasePicture = 26;
+constexpr int kProcessingPicture = 27;
+constexpr int kSchedulePicture = 25;
+
+// Picture of an endpoint entry by its kind (the text before the first "->").
+int EndpointPicture(const QString& entry, int ftp, int folder, int file)
+{
+    const QString kind = entry.section("->", 0, 0);
+    if (kind == "*T*")
+        return ftp;
+    if (kind == "*D*")
+        return folder;
+    if (kind == "*F*")
+        return file;
+    return kInfoPicture;
+}
+
+QString DatFileName(const QString& prefix, const QString& number)
+{
+    if (number.isEmpty())
+        return {};
+    bool ok = false;
+    const qint64 n = number.trimmed().toLongLong(&ok);
+    return "File" + prefix + (ok ? QString("%1").arg(n, 4, 10, QChar('0')) : number) + ".dat";
+}
+
+QString WeekDays(const Settings& s, const QString& section)
+{
+    static const char* const keys[] = {"Schedule_Day_Mon", "Schedule_Day_Tue", "Schedule_Day_Wed", "Schedule_Day_Thu",
+                                       "Schedule_Day_Fri", "Schedule_Day_Sat", "Schedule_Day_Sun"};
+    static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sun"};
+    QStringList days;
+    for (int i = 0; i < 7; ++i) {
+        if (s.readBool(section, keys[i], false))
+            days << names[i];
+    }
+    return days.join(",");
+}
+
+QString MonthName(const QString& stored)
+{
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    bool ok = false;
+    const int month = stored.trimmed().toInt(&ok);
+    return ok && month >= 1 && month <= 12 ? QString(names[month - 1]) : QString();
+}
+
+void AddProcessingRows(std::vector<PropertyRow>& rows, const Settings& s, const QString& section,
+                       QString& processingKind)
+{
+    const qint64 type = s.readInteger(section, "Processing_Type", 0);
+    const QString directory = s.readText(section, "Processing_Directory");
+    if (type == 1) {
+        processingKind = "I";
+        rows.push_back({"Processing Type", "Processing In", kProcessingPicture});
+        rows.push_back({"Processing Directory", directory, kProcessingPicture});
+    } else if (type == 2) {
+        processingKind = "O";
+        rows.push_back({"Processing Type", "Processing Out", kProcessingPicture});
+        rows.push_back({"Processing Directory", directory, kProcessingPicture});
+        rows.push_back({"File____.dat",
+                        DatFileName(s.readText(section, "Processing_File_Dat_Prefix"),
+                                    s.readText(section, "Processing_File_Dat")),
+                        kProcessingPicture});
+        const QString minDay = s.readText(section, "Processing_Min_Day", "-1").trimmed();
+        const QString days = s.readText(section, "Processing_Days", "0");
+        const QString frame = minDay == "0" ? days + " Min" : minDay == "1" ? days + " Day" : QString();
+        rows.push_back({"Database Sync Time Frame", frame, kProcessingPicture});
+    } else {
+        processingKind.clear();
+        rows.push_back({"Processing Type", "None", kProcessingPicture});
+    }
+}
+
+void AddScheduleRows(std::vector<PropertyRow>& rows, const Settings& s, const QString& section)
+{
+    const QString time = s.readText(section, "Schedule_Time");
+    const QString day = s.readText(section, "Schedule_Day");
+    auto add = [&rows](const QString& caption, const QString& value) {
+        rows.push_back({caption, value, kSchedulePicture});
+    };
+    switch (s.readInteger(section, "Schedule_Type", 6)) {
+    case 0:
+        add("Schedule", "Once");
+        add("Date", s.readText(section, "Schedule_Date"));
+        add("Time", time);
+        break;
+    case 1:
+        add("Schedule", "Daily");
+        add("Time", time);
+        break;
+    case 2:
+        add("Schedule", "Weekly");
+        add("Days Of The Week", WeekDays(s, section));
+        add("Time", time);
+        break;
+    case 3:
+        add("Schedule", "Monthly");
+        add("Time", time);
+        add("Days Of The Month", day);
+        break;
+    case 4:
+        add("Schedule", "Yearly");
+        add("Time", time);
+        add("Days Of The Month", day);
+        add("Month", MonthName(s.readText(section, "Schedule_Month")));
+        break;
+    case 5:
+        add("Schedule", "Timer");
+        add("Timer (Minutes)", s.readText(section, "Schedule_Timer"));
+        break;
+    default:
+        add("Schedule", "Manually");
+        break;
+    }
+    add("Auto Run Time Range",
+        s.readText(section, "Schedule_Auto_Run_Time_From") + " - " + s.readText(section, "Schedule_Auto_Run_Time_To"));
+}
+
+} // namespace
+
+std::vector<PropertyRow> GeneralProperties(const Settings& s)
+{
+    return {
+        {"Total Task", s.readText("Setting", "Total_Count", "0"), kInfoPicture},
+        {"Front Pos DB", s.readText("Database", "DB_Filename_SvrKirrel"), kDatabasePicture},
+        {"Back End DB", s.readText("Database", "DB_Filename_BackEnd"), kDatabasePicture},
+    };
+}
+
+std::vector<PropertyRow> TaskProperties(const Settings& s, int task, QString& processingKind)
+{
+    const QString section = QString::number(task);
+    std::vector<PropertyRow> rows;
+    rows.push_back({"Task ID", section, kInfoPicture});
+    rows.push_back({"Task Name", s.readText(section, "General_Task_Name"), kInfoPicture});
+    const bool disabled = s.readBool(section, "General_Task_Disabled", true);
+    rows.push_back({"Disabled", disabled ? "Yes" : "No", disabled ? 1 : 0});
+    AddProcessingRows(rows, s, section, processingKind);
+
+    const QString sources = section + "_Source";
+    const qint64 sourceCount = s.readInteger(sources, "Source_File_Count", 0);
+    for (qint64 i = 1; i <= sourceCount && i <= 9999; ++i) {
+        const QString entry = s.readText(sources, "Source_File_" + QString::number(i));
+        rows.push_back({"Source", entry, EndpointPicture(entry, 30, 29, 28)});
+    }
+    const QString destinations = section + "_Destination";
+    const qint64 destinationCount = s.readInteger(destinations, "Destination_File_Count", 0);
+    for (qint64 j = 1; j <= destinationCount && j <= 9999; ++j) {
+        const QString entry = s.readText(destinations, "Destination_File_" + QString::number(j));
+        rows.push_back({"Destination", entry, EndpointPicture(entry, 24, 23, 22)});
+    }
+    AddScheduleRows(rows, s, section);
+    return rows;
+}
+
+} // namespace vantreo

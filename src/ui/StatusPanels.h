@@ -1,0 +1,24 @@
+#pragma once
+#include <QStatusBar>
+#include <QStringList>
+
+class QLabel;
+
+namespace vantreo {
+
+// Panel 3: "-", then each open connection's label, then "-" ("--" when none).
+QString ConnectionsPanelText(const QStringList& openConnectionLabels);
+
+// The four status bar panels: clock, FTP state, executable name, connections.
+class StatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusPanels(QWidget* parent = nullptr);
+    QLabel* panel(int index) const { return panels_[index]; }
+    void setPanel(int index, const QString& text);
+
+private:
+    QLabel* panels_[4];
+};
+
+} // namespace vantreo

@@ -1,0 +1,99 @@
+// Draws the operator's window, its tray menu and the password gate of a small
+// demo installation into PNG files for the documentation (scripts/screenshots.sh).
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "tasks/NullTaskSteps.h"
+#include "tasks/TaskScheduler.h"
+#include "ui/MainWindow.h"
+#include "ui/OperatorPrompts.h"
+#include "ui/PasswordDialog.h"
+#include "ui/QueuedFrontEnd.h"
+#include "ui/TaskListView.h"
+#include "ui/TaskPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace vantreo;
+
+namespace {
+
+const char* const kDemoSettings =
+    "[Setting]\nApplication_Name=Chain HQ\nLog_Events=1\nTotal_Count=4\n"
+    "[Database]\nDB_Filename_BackEnd=/srv/firebird/backoffice.fdb\nDB_Filename_SvrKirrel=/srv/firebird/possvr.fdb\n"
+    "[1]\nGeneral_Task_Name=Send sales\nGeneral_Task_Disabled=0\nProcessing_Type=2\nProcessing_Directory=Data/Task0001\n"
+    "Processing_File_Dat_Prefix=A\nProcessing_File_Dat=7\nProcessing_Min_Day=1\nProcessing_Days=1\n"
+    "Schedule_Type=1\nSchedule_Time=23:30\nSchedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\n"
+    "Last_Run=31/01/2024 23:30:05\n"
+    "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->/srv/outbox\n"
+    "[2]\nGeneral_Task_Name=Receive sales\nGeneral_Task_Disabled=0\nProcessing_Type=1\nSchedule_Type=5\nSchedule_Timer=10\n"
+    "Schedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\n"
+    "[3]\nGeneral_Task_Name=Weekly prices\nGeneral_Task_Disabled=0\nSchedule_Type=2\nSchedule_Day_Mon=1\nSchedule_Day_Sun=1\n"
+    "Schedule_Time=06:00\n"
+    "[4]\nGeneral_Task_Name=Archive by hand\nGeneral_Task_Disabled=0\nSchedule_Type=6\n";
+
+bool Save(QWidget* widget, const QString& file)
+{
+    const bool ok = widget->grab().save(file, "PNG");
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", qPrintable(file));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("vantreo.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(kDemoSettings) < 0 || !ini.flush())
+        return 1;
+    ini.close();
+
+    SystemClock clock;
+    ThreadPause pause;
+    QueuedFrontEnd frontEnd;
+    AppContext context(dir.filePath("vantreo"), clock, pause, frontEnd);
+    NullTaskSteps steps;
+    TaskScheduler scheduler(context, steps);
+    OperatorPrompts prompts;
+    MainWindowOptions options;
+    options.trayAvailable = [] { return true; };
+    MainWindow window(context, scheduler, prompts, options);
+    frontEnd.setTarget(&window, &window);
+    window.start();
+    window.show();
+    window.taskPage()->taskList()->setStyle(TaskListView::Style::Report);
+    window.taskPage()->taskList()->setColumnWidth(0, 150);
+    window.taskPage()->taskList()->setColumnWidth(1, 150);
+    window.taskPage()->taskList()->selectRow(0);
+    window.showStatus("Waiting for the next task");
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    bool ok = Save(&window, out + "/main-window.png");
+
+    QMenu* menu = window.trayIcon()->menu();
+    menu->popup(window.geometry().center());
+    QApplication::processEvents();
+    ok = Save(menu, out + "/tray-menu.png") && ok;
+    menu->hide();
+
+    PasswordDialog gate(context.settings, prompts, PasswordDialog::Mode::EditTask, &window);
+    gate.field()->setText("granolax");
+    gate.show();
+    QApplication::processEvents();
+    ok = Save(&gate, out + "/password-gate.png") && ok;
+    gate.hide();
+    return ok ? 0 : 1;
+}
