@@ -115,16 +115,19 @@ QTime ParseTimeOfDay(QString text, QChar separator)
     return {};
 }
 
-void AppendLine(const QString& path, const QString& line)
+bool AppendLine(const QString& path, const QString& line)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
         throw Error(QString(Texts::CannotCreate) + folder);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
     // One write call per line keeps concurrent writers from interleaving.
-    file.write((line + "\r\n").toUtf8());
+    const QByteArray bytes = (line + "\r\n").toUtf8();
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
 bool DeleteFileRetry(Pause& pause, const QString& path)

@@ -28,7 +28,8 @@ QString DateTimeToMDY(const RegionalSettings& regional, const QDateTime& moment)
 QTime ParseTimeOfDay(QString text, QChar separator);
 
 // Appends `line` and CR LF, creating folder and file; raises "Cannot create " + folder.
-void AppendLine(const QString& path, const QString& line);
+// False when the file could not be opened, written or closed: the line is lost.
+bool AppendLine(const QString& path, const QString& line);
 bool DeleteFileRetry(Pause& pause, const QString& path);
 bool DeleteFileOrWarn(Pause& pause, FrontEnd& frontEnd, const QString& path);
 bool CopyFileRetry(Pause& pause, const QString& source, const QString& destination);

@@ -2,6 +2,9 @@
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 
+#include "shell/Texts.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -20,6 +23,18 @@ QString DatedFileName(const QString& file, const QDate& day)
 Logger::Logger(const Clock& clock, const RegionalSettings& regional, FrontEnd& frontEnd)
     : clock_(clock), regional_(regional), frontEnd_(frontEnd)
 {
+}
+
+void Logger::noteWrite(bool written, const QString& file)
+{
+    if (written) {
+        writeFailureShown_ = false;
+        return;
+    }
+    if (writeFailureShown_)
+        return;
+    writeFailureShown_ = true;
+    frontEnd_.showError(QString(Texts::CannotWriteLog) + QDir::toNativeSeparators(file));
 }
 
 QString Logger::LogLineHead() const
@@ -43,7 +58,7 @@ void Logger::WriteLog(const QString& mainFile, const QString& taskFile, const QS
     if (!mainFile.isEmpty() && !line.isEmpty()) {
         datedMain = DatedFileName(mainFile, today);
         try {
-            AppendLine(datedMain, line);
+            noteWrite(AppendLine(datedMain, line), datedMain);
             frontEnd_.logLineWritten(line);
         } catch (const Error& e) {
             failure = e;
@@ -51,7 +66,8 @@ void Logger::WriteLog(const QString& mainFile, const QString& taskFile, const QS
     }
     if (!failure && !taskFile.isEmpty() && !line.isEmpty()) {
         try {
-            AppendLine(DatedFileName(taskFile, today), line);
+            const QString datedTask = DatedFileName(taskFile, today);
+            noteWrite(AppendLine(datedTask, line), datedTask);
         } catch (const Error& e) {
             failure = e;
         }

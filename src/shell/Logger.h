@@ -30,10 +30,15 @@ public:
     QString SubjectLine(const QString& subject, const QString& message) const;
 
 private:
+    void noteWrite(bool written, const QString& file);
+
     const Clock& clock_;
     const RegionalSettings& regional_;
     FrontEnd& frontEnd_;
     std::atomic<bool> enabled_{false};
+    // A log file that cannot be written is reported once, not with every line,
+    // until a line reaches it again.
+    bool writeFailureShown_ = false;
     QMutex mutex_;
 };
 

@@ -11,6 +11,7 @@ inline constexpr const char* Loading = "Loading...";
 inline constexpr const char* Started = "Started";
 inline constexpr const char* Stopped = "Stopped";
 inline constexpr const char* CannotCreate = "Cannot create ";
+inline constexpr const char* CannotWriteLog = "Log lines are being lost: cannot write ";
 inline constexpr const char* FileDeleteDenied = "File Delete Denied.";
 inline constexpr const char* AreYouSureToQuit = "Are You Sure To Quit ?";
 inline constexpr const char* NoSelectedItems = "No Selected Items !";

@@ -108,6 +108,27 @@ TEST(Logger, AFolderThatCannotBeCreatedRaisesAfterTheViewRefresh)
     EXPECT_FALSE(QDir(inst.path("Log/Task0005")).exists());
 }
 
+TEST(Logger, ALogFileThatCannotBeWrittenIsReportedOnceUntilItWorksAgain)
+{
+    TestInstallation inst;
+    inst.writeIni("[Setting]\nLog_Events=1\n");
+    inst.clock.set(QDateTime(QDate(2024, 1, 31), QTime(9, 0, 0)));
+    AppContext& ctx = inst.context();
+    // A folder where the day's program-wide file should be: it cannot be opened.
+    const QString dayFile = inst.path("Log/Task0000/File0000_20240131.log");
+    ASSERT_TRUE(QDir().mkpath(dayFile));
+    ctx.logLine(0, "vantreo", "one");
+    ctx.logLine(0, "vantreo", "two");
+    ASSERT_EQ(inst.frontEnd.errors.size(), 1);
+    EXPECT_TRUE(inst.frontEnd.errors.first().contains("File0000_20240131.log"));
+    ASSERT_TRUE(QDir().rmdir(dayFile));
+    ctx.logLine(0, "vantreo", "three");
+    ASSERT_TRUE(QDir().mkpath(inst.path("Log/Task0000/File0000_20240201.log")));
+    inst.clock.set(QDateTime(QDate(2024, 2, 1), QTime(9, 0, 0)));
+    ctx.logLine(0, "vantreo", "four");
+    EXPECT_EQ(inst.frontEnd.errors.size(), 2); // reported again after a line got through
+}
+
 TEST(Logger, LinesFromTwoThreadsStayWhole)
 {
     TestInstallation inst;
