@@ -120,7 +120,9 @@ void SalesChartView::rebuild()
     c->addAxis(valueAxis, bar ? Qt::AlignBottom : Qt::AlignLeft);
     series_->attachAxis(categoryAxis);
     series_->attachAxis(valueAxis);
-    if (!series_->barSets().isEmpty())
+    if (series_->barSets().isEmpty() || categories_.isEmpty())
+        valueAxis->setRange(0, 1); // nothing to show: a plain axis instead of an empty range
+    else
         valueAxis->applyNiceNumbers();
     placeCaptions();
 }

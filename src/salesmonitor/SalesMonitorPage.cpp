@@ -53,6 +53,8 @@ SalesMonitorPage::SalesMonitorPage(AppContext& context, QWidget* parent)
 
     connect(monitor_, &SalesMonitor::startedChanged, this, [this](bool started) {
         updateControls();
+        if (started && storeChartHeight_ > 0)
+            setStoreChartHeight(storeChartHeight_);
         emit optionsAvailableChanged(!started);
     });
     connect(monitor_, &SalesMonitor::busyChanged, this, &SalesMonitorPage::updateControls);
@@ -130,6 +132,7 @@ void SalesMonitorPage::buildWidgets()
     figure_ = new QSplitter(Qt::Vertical, this);
     figure_->addWidget(table_);
     figure_->addWidget(terminalTabs_);
+    connect(figure_, &QSplitter::splitterMoved, this, [this](int position) { storeChartHeight_ = position; });
 
     const char* titles[kSummaryChartCount] = {MonitorTexts::StoreSalesAnalysis, MonitorTexts::ZoneSalesAnalysis,
                                               MonitorTexts::RegionSalesAnalysis, MonitorTexts::AreaSalesAnalysis,
@@ -203,6 +206,9 @@ void SalesMonitorPage::applyValueFormat()
 
 int SalesMonitorPage::storeChartHeight() const
 {
+    // Until the figure has been shown its sizes are not the operator's.
+    if (!figure_->isVisible() && storeChartHeight_ > 0)
+        return storeChartHeight_;
     return figure_->sizes().value(0);
 }
 
@@ -210,6 +216,7 @@ void SalesMonitorPage::setStoreChartHeight(int height)
 {
     if (height <= 0)
         return;
+    storeChartHeight_ = height;
     const int total = qMax(figure_->height(), height + 100);
     figure_->setSizes({height, total - height});
 }

@@ -93,6 +93,8 @@ private:
     QListView* cards_ = nullptr;
     SalesChartView* terminalChart_ = nullptr;
     std::array<SalesChartView*, kSummaryChartCount> charts_{};
+    // The height asked for while the figure is not laid out yet.
+    int storeChartHeight_ = 0;
 };
 
 } // namespace vantreo
