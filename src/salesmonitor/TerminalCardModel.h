@@ -1,0 +1,31 @@
+#pragma once
+#include "salesmonitor/SalesData.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <array>
+
+namespace vantreo {
+
+// The terminal cards: one card per terminal row of the current store, with
+// the terminal as caption, its date, and one line per shown measure.
+class TerminalCardModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // A card's lines below the caption as "label\tvalue" texts.
+    static constexpr int CardLinesRole = Qt::UserRole + 1;
+
+    explicit TerminalCardModel(QObject* parent = nullptr);
+
+    void setRows(QList<TerminalRow> rows);
+    void setVisibleMeasures(const std::array<bool, kMeasureCount>& visible);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<TerminalRow> rows_;
+    std::array<bool, kMeasureCount> visible_{};
+};
+
+} // namespace vantreo
