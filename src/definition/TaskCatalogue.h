@@ -1,5 +1,6 @@
 #pragma once
-#include "tasks/ModeQuadruple.h"
+#include "definition/ModeQuadruple.h"
+#include "definition/SettingsKeys.h"
 
 #include <QString>
 #include <span>
@@ -45,7 +46,7 @@ std::span<const StockFieldInfo> StockFields();
 // Index of a category by suffix (any letter case), -1 when unknown.
 int CategoryIndex(const QString& suffix);
 
-inline QString CategoryKey(const CategoryInfo& category) { return QString("Processing_File_") + category.suffix; }
-inline QString StockFieldKey(const StockFieldInfo& field) { return QString("Processing_Stock_No_Field_") + field.name; }
+inline QString CategoryKey(const CategoryInfo& category) { return KeyName(Key::ProcessingFile, category.suffix); }
+inline QString StockFieldKey(const StockFieldInfo& field) { return KeyName(Key::ProcessingStockNoField, field.name); }
 
 } // namespace vantreo

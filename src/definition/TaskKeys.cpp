@@ -1,4 +1,4 @@
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "shell/Helpers.h"
 
 namespace vantreo {
@@ -13,13 +13,13 @@ QString withSlashes(QString dateText, const RegionalSettings& regional)
     return dateText;
 }
 
-QStringList readEndpointList(const Settings& settings, const QString& section, const char* countKey,
-                             const char* entryPrefix)
+QStringList readEndpointList(const Settings& settings, const QString& section, IntegerKey countKey,
+                             KeyPrefix entryPrefix)
 {
     QStringList entries;
-    const qint64 count = settings.readInteger(section, countKey, 0);
+    const qint64 count = ReadKey(settings, section, countKey);
     for (qint64 i = 1; i <= count; ++i)
-        entries << settings.readText(section, entryPrefix + QString::number(i));
+        entries << settings.readText(section, KeyName(entryPrefix, QString::number(i)));
     return entries;
 }
 
@@ -42,7 +42,7 @@ QString DestinationSection(int task)
 
 int ReadTotalCount(const Settings& settings)
 {
-    const qint64 count = settings.readInteger("Setting", "Total_Count", 0);
+    const qint64 count = ReadKey(settings, Key::SettingSection, Key::TotalCount);
     return static_cast<int>(qBound<qint64>(0, count, qint64{kMaxTasks}));
 }
 
@@ -86,27 +86,43 @@ QDateTime ParseStoredMoment(const QString& text, const RegionalSettings& regiona
 
 int ReadProcessingType(const Settings& settings, int task)
 {
-    return static_cast<int>(settings.readInteger(TaskSection(task), TaskKey::ProcessingType, ProcessingNone));
+    return static_cast<int>(ReadKey(settings, TaskSection(task), Key::ProcessingType));
 }
 
 QString ReadDatPrefix(const Settings& settings, int task)
 {
-    return settings.readText(TaskSection(task), TaskKey::ProcessingFileDatPrefix);
+    return ReadKey(settings, TaskSection(task), Key::ProcessingFileDatPrefix);
 }
 
 QString ReadDatNumber(const Settings& settings, int task)
 {
-    return settings.readText(TaskSection(task), TaskKey::ProcessingFileDat, "0");
+    return ReadKey(settings, TaskSection(task), Key::ProcessingFileDat);
+}
+
+int ReadProcessingDays(const Settings& settings, int task)
+{
+    return static_cast<int>(ReadKey(settings, TaskSection(task), Key::ProcessingDays));
 }
 
 int ReadProcessingDays(const Settings& settings, int task, int fallback)
 {
-    return static_cast<int>(settings.readInteger(TaskSection(task), TaskKey::ProcessingDays, fallback));
+    return static_cast<int>(settings.readInteger(TaskSection(task), Key::ProcessingDays.name, fallback));
 }
 
 QString ReadProcessingDirectory(const Settings& settings, const QString& exeDir, int task)
 {
-    return NormalizePath(settings.readText(TaskSection(task), TaskKey::ProcessingDirectory, exeDir + "/Data"));
+    return NormalizePath(settings.readText(TaskSection(task), Key::ProcessingDirectory.name, exeDir + "/Data"));
+}
+
+QString ReadEditorProcessingDirectory(const Settings& settings, const QString& exeDir, int task)
+{
+    return NormalizePath(settings.readText(TaskSection(task), Key::ProcessingDirectory.name,
+                                           exeDir + "/Data/Task" + TaskNumberText(task)));
+}
+
+bool ReadStockColumnLeftOut(const Settings& settings, int task, const QString& column)
+{
+    return settings.readBool(TaskSection(task), KeyName(Key::ProcessingStockNoField, column), false);
 }
 
 QString ReadCategoryText(const Settings& settings, int task, const CategoryInfo& category)
@@ -121,23 +137,22 @@ bool ReadStockFieldLeftOut(const Settings& settings, int task, const StockFieldI
 
 QStringList ReadSources(const Settings& settings, int task)
 {
-    return readEndpointList(settings, SourceSection(task), TaskKey::SourceFileCount, TaskKey::SourceFilePrefix);
+    return readEndpointList(settings, SourceSection(task), Key::SourceFileCount, Key::SourceFile);
 }
 
 QStringList ReadDestinations(const Settings& settings, int task)
 {
-    return readEndpointList(settings, DestinationSection(task), TaskKey::DestinationFileCount,
-                            TaskKey::DestinationFilePrefix);
+    return readEndpointList(settings, DestinationSection(task), Key::DestinationFileCount, Key::DestinationFile);
 }
 
 QString ReadLastRunDisplay(const Settings& settings, int task)
 {
-    return settings.readText(TaskSection(task), TaskKey::LastRun, "-");
+    return ReadKey(settings, TaskSection(task), Key::LastRun);
 }
 
 std::optional<QString> ReadLastRunStored(const Settings& settings, int task)
 {
-    const QString text = settings.readText(TaskSection(task), TaskKey::LastRunFormatDateTime);
+    const QString text = settings.readText(TaskSection(task), Key::LastRunFormatDateTime.name);
     if (text.trimmed().isEmpty())
         return std::nullopt;
     return text;
@@ -145,8 +160,8 @@ std::optional<QString> ReadLastRunStored(const Settings& settings, int task)
 
 void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional)
 {
-    settings.writeTexts(TaskSection(task), {{TaskKey::LastRun, regional.formatDateTime(moment)},
-                                            {TaskKey::LastRunFormatDateTime, StoredMomentText(moment, regional)}});
+    settings.writeTexts(TaskSection(task), {{Key::LastRun.name, regional.formatDateTime(moment)},
+                                            {Key::LastRunFormatDateTime.name, StoredMomentText(moment, regional)}});
 }
 
 } // namespace vantreo
