@@ -1,7 +1,7 @@
-#include "tasks/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 #include "shell/AppContext.h"
 #include "shell/Texts.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskScheduler.h"
 
 #include <QEventLoop>
@@ -26,7 +26,7 @@ CommandLineRunResult failure(const QString& message)
 } // namespace
 
 CommandLineRunResult RunTaskFromCommandLine(AppContext& ctx, TaskSteps& steps, int task, const QDate& from,
-                                            const QDate& to)
+                                            const QDate& to, std::shared_ptr<std::atomic_bool> stop)
 {
     const int total = ReadTotalCount(ctx.settings);
     if (task < 1 || task > total)
@@ -36,6 +36,7 @@ CommandLineRunResult RunTaskFromCommandLine(AppContext& ctx, TaskSteps& steps, i
 
     ManualRunOptions options;
     options.callerReportsError = true;
+    options.stop = std::move(stop);
     if (from.isValid() && to.isValid()) {
         if (ReadProcessingType(ctx.settings, task) == ProcessingOut) {
             options.period = ManualRunOptions::Period::Chosen;

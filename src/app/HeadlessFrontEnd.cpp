@@ -1,4 +1,4 @@
-#include "shell/HeadlessFrontEnd.h"
+#include "app/HeadlessFrontEnd.h"
 
 #include <cstdio>
 

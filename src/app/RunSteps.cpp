@@ -1,4 +1,4 @@
-#include "tasks/RunSteps.h"
+#include "app/RunSteps.h"
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
 
@@ -11,18 +11,18 @@ RunSteps::RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp)
 
 RunSteps::~RunSteps() = default;
 
-void RunSteps::TransferFiles(int task, const QString& caption)
+void RunSteps::TransferFiles(RunRequest& run)
 {
-    TransferEngine(context_, *ftp_).TransferFiles(task, caption);
+    TransferEngine(context_, *ftp_).TransferFiles(run);
 }
 
-bool RunSteps::ConnectTaskDatabases(int task, bool open)
+bool RunSteps::ConnectTaskDatabases(RunRequest& run, bool open)
 {
-    return databases_.ConnectTaskDatabases(task, open);
+    return databases_.ConnectTaskDatabases(run.task, run.caption, open);
 }
 
-void RunSteps::ProcessIn(int, const QString&) {}
+void RunSteps::ProcessIn(RunRequest&) {}
 
-void RunSteps::ProcessOut(int, const QString&, const QString&, const QString&) {}
+void RunSteps::ProcessOut(RunRequest&) {}
 
 } // namespace vantreo

@@ -18,10 +18,10 @@ public:
     RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp);
     ~RunSteps() override;
 
-    void TransferFiles(int task, const QString& caption) override;
-    bool ConnectTaskDatabases(int task, bool open) override;
-    void ProcessIn(int task, const QString& caption) override;
-    void ProcessOut(int task, const QString& caption, const QString& datPrefix, const QString& nextDatNumber) override;
+    void TransferFiles(RunRequest& run) override;
+    bool ConnectTaskDatabases(RunRequest& run, bool open) override;
+    void ProcessIn(RunRequest& run) override;
+    void ProcessOut(RunRequest& run) override;
 
 private:
     AppContext& context_;

@@ -1,23 +1,32 @@
 #include "app/HeadlessApp.h"
+#include "definition/ProgramSettings.h"
 #include "app/TaskStepsFactory.h"
 #include "shell/AppContext.h"
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 #include "shell/Error.h"
-#include "shell/HeadlessFrontEnd.h"
+#include "app/HeadlessFrontEnd.h"
 #include "shell/Startup.h"
 #include "shell/Texts.h"
 #include "tasks/TaskSteps.h"
 
-#include <QCoreApplication>
+#include "shell/QueuedFrontEnd.h"
+
 #include <QFileInfo>
 #include <cstdio>
+#ifdef VANTREO_HAS_UI
+#include <QApplication>
+using Application = QApplication;
+#else
+#include <QCoreApplication>
+using Application = QCoreApplication;
+#endif
 
 using namespace vantreo;
 
 int main(int argc, char* argv[])
 {
     const QString exePath = AbsoluteExecutablePath(QString::fromLocal8Bit(argv[0]));
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     QCoreApplication::setApplicationName("Vantreo");
     const QString exeFileName = QFileInfo(exePath).fileName();
     const CommandLine cl = CommandLine::parse(app.arguments().mid(1));
@@ -40,12 +49,16 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    HeadlessFrontEnd frontEnd;
+    // The core reaches the front end through the queued adapter: calls from a
+    // task run's worker are delivered on this thread.
+    HeadlessFrontEnd headless;
+    QueuedFrontEnd frontEnd(headless);
     SystemClock clock;
     ThreadPause pause;
     try {
         CreateDataFolder(QFileInfo(exePath).absolutePath());
         AppContext context(exePath, clock, pause, frontEnd);
+        LoadProgramSettings(context);
         for (const QString& warning : std::as_const(context.settingsWarnings))
             frontEnd.showError(warning);
         const std::unique_ptr<TaskSteps> steps = MakeTaskSteps(context);

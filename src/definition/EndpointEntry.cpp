@@ -1,4 +1,4 @@
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "shell/Helpers.h"
 
 namespace vantreo {

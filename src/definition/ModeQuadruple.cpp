@@ -1,4 +1,4 @@
-#include "tasks/ModeQuadruple.h"
+#include "definition/ModeQuadruple.h"
 
 #include <QStringList>
 

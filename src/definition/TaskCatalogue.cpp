@@ -1,4 +1,4 @@
-#include "tasks/TaskCatalogue.h"
+#include "definition/TaskCatalogue.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "tasks/TaskDefinition.h"
+#include "definition/TaskDefinition.h"
 #include "shell/Helpers.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@ QString boolText(bool value)
     return value ? "1" : "0";
 }
 
-KeyValues endpointValues(const char* countKey, const char* entryPrefix, const QStringList& entries)
+KeyValues endpointValues(IntegerKey countKey, KeyPrefix entryPrefix, const QStringList& entries)
 {
-    KeyValues values{{countKey, QString::number(entries.size())}};
+    KeyValues values{{countKey.name, QString::number(entries.size())}};
     for (qsizetype i = 0; i < entries.size(); ++i)
-        values.append(KeyValue(entryPrefix + QString::number(i + 1), entries[i]));
+        values.append(KeyValue(KeyName(entryPrefix, QString::number(i + 1)), entries[i]));
     return values;
 }
 
@@ -38,103 +38,103 @@ int TaskDefinition::stockFieldsLeftOutCount() const
 }
 
 TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettings& regional, const QString& exeDir,
-                                  int task, const QDateTime& now)
+                                  int task, const QDateTime& now, DefinitionDefaults defaults)
 {
     const QString s = TaskSection(task);
     TaskDefinition d;
-    d.name = settings.readText(s, TaskKey::GeneralTaskName);
-    d.disabled = settings.readBool(s, TaskKey::GeneralTaskDisabled, true);
+    d.name = ReadKey(settings, s, Key::GeneralTaskName);
+    d.disabled = ReadKey(settings, s, Key::GeneralTaskDisabled);
 
-    d.processingType = static_cast<int>(settings.readInteger(s, TaskKey::ProcessingType, 0));
-    d.processingDirectory = NormalizePath(
-        settings.readText(s, TaskKey::ProcessingDirectory, exeDir + "/Data/Task" + TaskNumberText(task)));
-    d.processingDays = static_cast<int>(settings.readInteger(s, TaskKey::ProcessingDays, 1));
-    d.processingMinDay = static_cast<int>(settings.readInteger(s, TaskKey::ProcessingMinDay, 1));
+    d.processingType = static_cast<int>(ReadKey(settings, s, Key::ProcessingType));
+    const bool editor = defaults == DefinitionDefaults::Editor;
+    d.processingDirectory = editor ? ReadEditorProcessingDirectory(settings, exeDir, task)
+                                   : ReadProcessingDirectory(settings, exeDir, task);
+    d.processingDays = ReadProcessingDays(settings, task);
+    d.processingMinDay = static_cast<int>(ReadKey(settings, s, Key::ProcessingMinDay));
     const auto stockFields = StockFields();
     for (size_t i = 0; i < stockFields.size(); ++i)
-        d.stockFieldLeftOut[i] = settings.readBool(s, StockFieldKey(stockFields[i]), false);
-    d.dontSendCostLevel1 = settings.readBool(s, TaskKey::ProcessingDontSendCostLevel1, false);
-    d.dontSendSalesReceipt = settings.readBool(s, TaskKey::ProcessingDontSendSalesReceipt, false);
-    d.storeCode = settings.readText(s, TaskKey::ProcessingStoreCode);
-    d.terminalCode = settings.readText(s, TaskKey::ProcessingTerminalCode);
-    d.storeInvCode = settings.readText(s, TaskKey::ProcessingStoreInvCode);
-    d.storeInvFromToCode = settings.readText(s, TaskKey::ProcessingStoreInvFromToCode);
-    d.storeMoveCode = settings.readText(s, TaskKey::ProcessingStoreMoveCode);
-    d.storeMoveCondition = settings.readText(s, TaskKey::ProcessingStoreMoveCondition) == "<>" ? "<>" : "=";
+        d.stockFieldLeftOut[i] = ReadStockFieldLeftOut(settings, task, stockFields[i]);
+    d.dontSendCostLevel1 = ReadKey(settings, s, Key::ProcessingDontSendCostLevel1);
+    d.dontSendSalesReceipt = ReadKey(settings, s, Key::ProcessingDontSendSalesReceipt);
+    d.storeCode = ReadKey(settings, s, Key::ProcessingStoreCode);
+    d.terminalCode = ReadKey(settings, s, Key::ProcessingTerminalCode);
+    d.storeInvCode = ReadKey(settings, s, Key::ProcessingStoreInvCode);
+    d.storeInvFromToCode = ReadKey(settings, s, Key::ProcessingStoreInvFromToCode);
+    d.storeMoveCode = ReadKey(settings, s, Key::ProcessingStoreMoveCode);
+    d.storeMoveCondition = ReadKey(settings, s, Key::ProcessingStoreMoveCondition) == "<>" ? "<>" : "=";
     const auto categories = Categories();
     for (size_t i = 0; i < categories.size(); ++i) {
-        if (categories[i].shown)
+        if (categories[i].shown || !editor)
             d.categories[i] = ModeQuadruple::parse(ReadCategoryText(settings, task, categories[i]));
     }
 
     d.sources = ReadSources(settings, task);
     d.destinations = ReadDestinations(settings, task);
 
-    d.scheduleType = static_cast<int>(settings.readInteger(s, TaskKey::ScheduleType, 6));
+    d.scheduleType = static_cast<int>(ReadKey(settings, s, Key::ScheduleType));
     for (size_t i = 0; i < d.scheduleDays.size(); ++i)
-        d.scheduleDays[i] = settings.readBool(s, TaskKey::ScheduleDays[i], false);
+        d.scheduleDays[i] = ReadKey(settings, s, Key::ScheduleDays[i]);
     // The editor shows its default where a stored value cannot be read.
-    const QDate date = ParseStoredDate(settings.readText(s, TaskKey::ScheduleDate), regional);
+    const QDate date = ParseStoredDate(settings.readText(s, Key::ScheduleDate.name), regional);
     d.scheduleDate = date.isValid() ? date : now.date();
     const QTime currentMinute(now.time().hour(), now.time().minute());
-    auto timeOr = [&](const char* key) {
-        const QTime time = ParseStoredTime(settings.readText(s, key), regional);
+    auto timeOr = [&](ComputedKey key) {
+        const QTime time = ParseStoredTime(settings.readText(s, key.name), regional);
         return time.isValid() ? time : currentMinute;
     };
-    d.scheduleTime = timeOr(TaskKey::ScheduleTime);
-    d.scheduleDay = settings.readText(s, TaskKey::ScheduleDay, now.toString("dd"));
-    d.scheduleMonth = static_cast<int>(settings.readInteger(s, TaskKey::ScheduleMonth, now.date().month()));
-    d.scheduleTimer = static_cast<int>(settings.readInteger(s, TaskKey::ScheduleTimer, 30));
-    d.runFrom = timeOr(TaskKey::ScheduleAutoRunTimeFrom);
-    d.runTo = timeOr(TaskKey::ScheduleAutoRunTimeTo);
+    d.scheduleTime = timeOr(Key::ScheduleTime);
+    d.scheduleDay = settings.readText(s, Key::ScheduleDay.name, now.toString("dd"));
+    d.scheduleMonth = static_cast<int>(settings.readInteger(s, Key::ScheduleMonth.name, now.date().month()));
+    d.scheduleTimer = static_cast<int>(ReadKey(settings, s, Key::ScheduleTimer));
+    d.runFrom = timeOr(Key::ScheduleAutoRunTimeFrom);
+    d.runTo = timeOr(Key::ScheduleAutoRunTimeTo);
     return d;
 }
 
 void SaveTaskDefinition(Settings& settings, const RegionalSettings& regional, int task, const TaskDefinition& d)
 {
     KeyValues general{
-        {TaskKey::GeneralTaskName, d.name},
-        {TaskKey::GeneralTaskDisabled, boolText(d.disabled)},
-        {TaskKey::ProcessingType, QString::number(d.processingType)},
-        {TaskKey::ProcessingDirectory, NormalizePath(d.processingDirectory)},
-        {TaskKey::ProcessingFileDatPrefix, d.datPrefix()},
-        {TaskKey::ProcessingFileDat, QString::number(task)},
-        {TaskKey::ProcessingDays, QString::number(d.processingDays)},
-        {TaskKey::ProcessingMinDay, QString::number(d.processingMinDay)},
-        {TaskKey::ProcessingFileEncrypt, "1"},
+        {Key::GeneralTaskName.name, d.name},
+        {Key::GeneralTaskDisabled.name, boolText(d.disabled)},
+        {Key::ProcessingType.name, QString::number(d.processingType)},
+        {Key::ProcessingDirectory.name, NormalizePath(d.processingDirectory)},
+        {Key::ProcessingFileDatPrefix.name, d.datPrefix()},
+        {Key::ProcessingFileDat.name, QString::number(task)},
+        {Key::ProcessingDays.name, QString::number(d.processingDays)},
+        {Key::ProcessingMinDay.name, QString::number(d.processingMinDay)},
+        {Key::ProcessingFileEncrypt.name, "1"},
     };
     const auto stockFields = StockFields();
     for (size_t i = 0; i < stockFields.size(); ++i)
         general.append(KeyValue(StockFieldKey(stockFields[i]), boolText(d.stockFieldLeftOut[i])));
-    general.append(KeyValue(TaskKey::ProcessingStockNoFieldListRecord, QString::number(d.stockFieldsLeftOutCount())));
-    general.append(KeyValue(TaskKey::ProcessingDontSendCostLevel1, boolText(d.dontSendCostLevel1)));
-    general.append(KeyValue(TaskKey::ProcessingDontSendSalesReceipt, boolText(d.dontSendSalesReceipt)));
-    general.append(KeyValue(TaskKey::ProcessingStoreCode, d.storeCode));
-    general.append(KeyValue(TaskKey::ProcessingTerminalCode, d.terminalCode));
-    general.append(KeyValue(TaskKey::ProcessingStoreInvCode, d.storeInvCode));
-    general.append(KeyValue(TaskKey::ProcessingStoreInvFromToCode, d.storeInvFromToCode));
-    general.append(KeyValue(TaskKey::ProcessingStoreMoveCode, d.storeMoveCode));
-    general.append(KeyValue(TaskKey::ProcessingStoreMoveCondition, d.storeMoveCondition == "<>" ? "<>" : "="));
+    general.append(KeyValue(Key::ProcessingStockNoFieldListRecord.name, QString::number(d.stockFieldsLeftOutCount())));
+    general.append(KeyValue(Key::ProcessingDontSendCostLevel1.name, boolText(d.dontSendCostLevel1)));
+    general.append(KeyValue(Key::ProcessingDontSendSalesReceipt.name, boolText(d.dontSendSalesReceipt)));
+    general.append(KeyValue(Key::ProcessingStoreCode.name, d.storeCode));
+    general.append(KeyValue(Key::ProcessingTerminalCode.name, d.terminalCode));
+    general.append(KeyValue(Key::ProcessingStoreInvCode.name, d.storeInvCode));
+    general.append(KeyValue(Key::ProcessingStoreInvFromToCode.name, d.storeInvFromToCode));
+    general.append(KeyValue(Key::ProcessingStoreMoveCode.name, d.storeMoveCode));
+    general.append(KeyValue(Key::ProcessingStoreMoveCondition.name, d.storeMoveCondition == "<>" ? "<>" : "="));
     const auto categories = Categories();
     for (size_t i = 0; i < categories.size(); ++i)
         general.append(KeyValue(CategoryKey(categories[i]), d.categories[i].toText()));
     settings.writeTexts(TaskSection(task), general);
 
     settings.writeTexts(SourceSection(task),
-                        endpointValues(TaskKey::SourceFileCount, TaskKey::SourceFilePrefix, d.sources));
-    settings.writeTexts(DestinationSection(task), endpointValues(TaskKey::DestinationFileCount,
-                                                                 TaskKey::DestinationFilePrefix, d.destinations));
+                        endpointValues(Key::SourceFileCount, Key::SourceFile, d.sources));
+    settings.writeTexts(DestinationSection(task), endpointValues(Key::DestinationFileCount, Key::DestinationFile, d.destinations));
 
-    KeyValues schedule{{TaskKey::ScheduleType, QString::number(d.scheduleType)}};
+    KeyValues schedule{{Key::ScheduleType.name, QString::number(d.scheduleType)}};
     for (size_t i = 0; i < d.scheduleDays.size(); ++i)
-        schedule.append(KeyValue(TaskKey::ScheduleDays[i], boolText(d.scheduleDays[i])));
-    schedule.append(KeyValue(TaskKey::ScheduleDate, StoredDateText(d.scheduleDate)));
-    schedule.append(KeyValue(TaskKey::ScheduleTime, StoredTimeText(d.scheduleTime, regional)));
-    schedule.append(KeyValue(TaskKey::ScheduleDay, d.scheduleDay));
-    schedule.append(KeyValue(TaskKey::ScheduleMonth, QString::number(d.scheduleMonth)));
-    schedule.append(KeyValue(TaskKey::ScheduleTimer, QString::number(d.scheduleTimer)));
-    schedule.append(KeyValue(TaskKey::ScheduleAutoRunTimeFrom, StoredTimeText(d.runFrom, regional)));
-    schedule.append(KeyValue(TaskKey::ScheduleAutoRunTimeTo, StoredTimeText(d.runTo, regional)));
+        schedule.append(KeyValue(Key::ScheduleDays[i].name, boolText(d.scheduleDays[i])));
+    schedule.append(KeyValue(Key::ScheduleDate.name, StoredDateText(d.scheduleDate)));
+    schedule.append(KeyValue(Key::ScheduleTime.name, StoredTimeText(d.scheduleTime, regional)));
+    schedule.append(KeyValue(Key::ScheduleDay.name, d.scheduleDay));
+    schedule.append(KeyValue(Key::ScheduleMonth.name, QString::number(d.scheduleMonth)));
+    schedule.append(KeyValue(Key::ScheduleTimer.name, QString::number(d.scheduleTimer)));
+    schedule.append(KeyValue(Key::ScheduleAutoRunTimeFrom.name, StoredTimeText(d.runFrom, regional)));
+    schedule.append(KeyValue(Key::ScheduleAutoRunTimeTo.name, StoredTimeText(d.runTo, regional)));
     settings.writeTexts(TaskSection(task), schedule);
 }
 

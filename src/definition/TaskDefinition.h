@@ -1,8 +1,9 @@
 #pragma once
 #include "shell/RegionalSettings.h"
 #include "shell/Settings.h"
-#include "tasks/ModeQuadruple.h"
-#include "tasks/TaskCatalogue.h"
+#include "definition/ModeQuadruple.h"
+#include "definition/SettingsKeys.h"
+#include "definition/TaskCatalogue.h"
 
 #include <QDate>
 #include <QString>
@@ -42,7 +43,7 @@ struct TaskDefinition {
     QStringList destinations;
 
     // Schedule
-    int scheduleType = 6;
+    int scheduleType = static_cast<int>(Key::ScheduleType.fallback);
     std::array<bool, 7> scheduleDays{}; // Monday .. Sunday
     QDate scheduleDate;
     QTime scheduleTime;
@@ -60,11 +61,17 @@ struct TaskDefinition {
     bool operator==(const TaskDefinition&) const = default;
 };
 
-// Loads task `task` as the editor does, with the editor's defaults: "now"
-// supplies today and the current time for missing schedule keys. Rows of
-// categories that are not shown are not read and start at None.
+// Whose defaults a load applies where they differ. The editor's processing
+// folder is the task's own, "Data/Task0007", and it does not read the rows of
+// categories it does not show (they start at None); a run's folder is the
+// shared "Data" and it reads every category.
+enum class DefinitionDefaults { Editor, Run };
+
+// Loads task `task`: "now" supplies today and the current time for missing
+// schedule keys.
 TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettings& regional, const QString& exeDir,
-                                  int task, const QDateTime& now);
+                                  int task, const QDateTime& now,
+                                  DefinitionDefaults defaults = DefinitionDefaults::Editor);
 
 // Writes the task section (without the last-run keys and
 // `Processing_All_Store`), then both endpoint lists, then the schedule keys.

@@ -2,7 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Texts.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskSteps.h"
 
 #include <exception>
@@ -16,12 +16,12 @@ namespace {
 // steps that follow still run.
 class StepSequence {
 public:
-    explicit StepSequence(AppContext& ctx) : ctx_(ctx) {}
+    StepSequence(AppContext& ctx, const RunRequest& request) : ctx_(ctx), request_(request) {}
 
     // A main step: skipped once the program is stopping.
     bool step(const std::function<void()>& work)
     {
-        if (ctx_.stopRequested) {
+        if (request_.stopRequested()) {
             stopped_ = true;
             return false;
         }
@@ -43,16 +43,16 @@ public:
     }
 
     // Open the databases, run `work` when they are usable, close them again.
-    void databaseStep(TaskSteps& steps, int task, const std::function<void()>& work)
+    void databaseStep(TaskSteps& steps, RunRequest& run, const std::function<void()>& work)
     {
-        if (ctx_.stopRequested) {
+        if (request_.stopRequested()) {
             stopped_ = true;
             return;
         }
         bool opened = false;
         bool openRaised = false;
         try {
-            opened = steps.ConnectTaskDatabases(task, true);
+            opened = steps.ConnectTaskDatabases(run, true);
         } catch (...) {
             openRaised = true;
             if (!first_)
@@ -62,7 +62,7 @@ public:
             step(work);
         // A failed open may have left a connection half made: close it too.
         if (opened || openRaised)
-            cleanUp([&] { steps.ConnectTaskDatabases(task, false); });
+            cleanUp([&] { steps.ConnectTaskDatabases(run, false); });
     }
 
     void finish()
@@ -75,6 +75,7 @@ public:
 
 private:
     AppContext& ctx_;
+    const RunRequest& request_;
     std::exception_ptr first_;
     bool stopped_ = false;
 };
@@ -94,15 +95,16 @@ QString errorText(const std::exception_ptr& error)
 
 } // namespace
 
-void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QString& caption)
+void RunTask(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
     ctx.frontEnd.setBusy(true);
     ctx.frontEnd.setTrayPicture(TrayPicture::Running);
-    ctx.logLine(task, caption, manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask);
+    ctx.logLine(request.task, request.caption,
+                request.manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask);
 
-    StepSequence run(ctx);
-    auto transfer = [&] { steps.TransferFiles(task, caption); };
-    switch (ReadProcessingType(ctx.settings, task)) {
+    StepSequence run(ctx, request);
+    auto transfer = [&] { steps.TransferFiles(request); };
+    switch (request.definition.processingType) {
     case ProcessingNone:
         run.step(transfer);
         break;
@@ -110,14 +112,12 @@ void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QSt
         // Received files are fetched before they are imported; a failed
         // transfer still imports what already waits in the folder.
         run.step(transfer);
-        run.databaseStep(steps, task, [&] { steps.ProcessIn(task, caption); });
+        run.databaseStep(steps, request, [&] { steps.ProcessIn(request); });
         break;
     case ProcessingOut:
         // Files are produced before they are sent; whatever waits is sent
         // even when the export failed or the databases did not open.
-        run.databaseStep(steps, task, [&] {
-            steps.ProcessOut(task, caption, ReadDatPrefix(ctx.settings, task), ReadDatNumber(ctx.settings, task));
-        });
+        run.databaseStep(steps, request, [&] { steps.ProcessOut(request); });
         run.step(transfer);
         break;
     default:
@@ -126,11 +126,13 @@ void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QSt
     run.finish();
 }
 
-RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QString& caption)
+RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
-    RunOutcome outcome{task, manual, {}};
+    const int task = request.task;
+    const QString caption = request.caption;
+    RunOutcome outcome{task, request.manual, {}};
     try {
-        RunTask(ctx, steps, task, manual, caption);
+        RunTask(ctx, steps, request);
         // The completion, not the start, is recorded.
         WriteLastRun(ctx.settings, task, ctx.clock.now(), ctx.regional);
     } catch (...) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "definition/RunRequest.h"
+
 #include <QString>
 
 namespace vantreo {
@@ -19,10 +21,11 @@ inline constexpr int kStepPauseMsecs = 500;
 // still run after an error: Process In still imports after a failed
 // transfer, the databases are always closed once an open was attempted, and
 // Process Out still sends. The first error is raised once they have run.
-// When the program is stopping (AppContext::stopRequested) the remaining
-// main steps are skipped, the clean-up runs, and the run raises RunStopped.
-// The busy state is ended by the caller.
-void RunTask(AppContext& context, TaskSteps& steps, int task, bool manual, const QString& caption);
+// The processing type, prefix and number are those of the request. When the
+// request's stop flag is set the remaining main steps are skipped, the
+// clean-up runs, and the run raises RunStopped. The busy state is ended by
+// the caller.
+void RunTask(AppContext& context, TaskSteps& steps, RunRequest& request);
 
 // What became of one run.
 struct RunOutcome {
@@ -34,6 +37,6 @@ struct RunOutcome {
 // RunTask, then the completion: `Last_Run` and `Last_Run_FormatDateTime`
 // when the run completed, and "- Task Completed" in the program-wide and the
 // task's log in every case. Never raises.
-RunOutcome RunAndRecord(AppContext& context, TaskSteps& steps, int task, bool manual, const QString& caption);
+RunOutcome RunAndRecord(AppContext& context, TaskSteps& steps, RunRequest& request);
 
 } // namespace vantreo

@@ -1,6 +1,6 @@
 #include "RecordingTaskSteps.h"
 #include "TestSupport.h"
-#include "tasks/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(CommandLineRun, UndefinedTaskOrRaisingStepGivesOneLineAndFailure)
     EXPECT_EQ(oddType.message, "Task 2 has the unknown Schedule_Type 9 and cannot be run");
     EXPECT_TRUE(i.steps.calls().isEmpty());
 
-    i.steps.onTransfer = [](int) { throw Error("Cannot reach\nthe FTP site"); };
+    i.steps.onTransfer = [](RunRequest&) { throw Error("Cannot reach\nthe FTP site"); };
     const CommandLineRunResult raised = i.run(1);
     EXPECT_NE(raised.status, 0);
     EXPECT_EQ(raised.message, "Task 1 failed: Cannot reach the FTP site");
@@ -60,12 +60,11 @@ TEST(CommandLineRun, UndefinedTaskOrRaisingStepGivesOneLineAndFailure)
 TEST(CommandLineRun, PeriodAppliesToAProcessOutTaskOnly)
 {
     Installation i("[1]\nGeneral_Task_Name=Send\nProcessing_Type=2\n[2]\nGeneral_Task_Name=Move\n");
-    AppContext& ctx = i.install.context();
     QString choice = "unset";
     QDateTime to;
-    i.steps.onProcessOut = [&](int) {
-        choice = ctx.manualRunChoice;
-        to = ctx.manualDateTo;
+    i.steps.onProcessOut = [&](RunRequest& run) {
+        choice = run.manualRun.choice;
+        to = run.manualRun.to;
     };
     EXPECT_EQ(i.run(1, QDate(2024, 3, 1), QDate(2024, 3, 3)).status, 0);
     EXPECT_EQ(choice, "T");

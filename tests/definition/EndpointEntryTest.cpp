@@ -1,7 +1,7 @@
-#include "TransferFixture.h"
+#include "TestSupport.h"
+#include "definition/EndpointEntry.h"
+#include "definition/TaskKeys.h"
 #include "shell/Helpers.h"
-#include "transfer/EndpointEntry.h"
-#include "transfer/EndpointLists.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -72,16 +72,15 @@ TEST(EndpointEntry, FtpPasswordKeyNeverChanges)
     EXPECT_EQ(ReadFtpSiteEntry("*T*->h->21->u->PNWtjLxG->/in->F->T").password, "secret");
 }
 
-class EndpointListsTest : public test::TransferTest {};
-
-TEST_F(EndpointListsTest, EntriesAboveTheCountAreIgnoredAndMissingOnesReadEmpty)
+TEST(EndpointLists, EntriesAboveTheCountAreIgnoredAndMissingOnesReadEmpty)
 {
+    test::TestInstallation install;
+    AppContext* ctx = &install.context();
     ctx->settings.writeInteger("3_Source", "Source_File_Count", 2);
     ctx->settings.writeText("3_Source", "Source_File_1", "*F*->a->T");
     ctx->settings.writeText("3_Source", "Source_File_3", "*F*->c->T");
     ctx->settings.writeText("3_Destination", "Destination_File_1", "*D*->d->F");
 
-    const EndpointLists lists = ReadEndpointLists(ctx->settings, 3);
-    EXPECT_EQ(lists.sources, QStringList({"*F*->a->T", ""}));
-    EXPECT_TRUE(lists.destinations.isEmpty());
+    EXPECT_EQ(ReadSources(ctx->settings, 3), QStringList({"*F*->a->T", ""}));
+    EXPECT_TRUE(ReadDestinations(ctx->settings, 3).isEmpty());
 }

@@ -1,5 +1,5 @@
-#include "tasks/ModeQuadruple.h"
-#include "tasks/TaskCatalogue.h"
+#include "definition/ModeQuadruple.h"
+#include "definition/TaskCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "tasks/TaskDefinition.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskDefinition.h"
+#include "definition/TaskKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-#include "shell/CommandLine.h"
 #include "shell/Error.h"
 #include "shell/Startup.h"
 #include "shell/Texts.h"
@@ -117,22 +116,4 @@ TEST(Startup, DataFolderAndExecutablePath)
     EXPECT_EQ(AbsoluteExecutablePath("./vantreo"), QDir::cleanPath(QDir::currentPath() + "/vantreo"));
     EXPECT_EQ(AbsoluteExecutablePath("/opt/x/../shop/vantreo"), "/opt/shop/vantreo");
     QDir::setCurrent(saved);
-}
-
-TEST(CommandLine, OptionsAndErrors)
-{
-    EXPECT_TRUE(CommandLine::parse({"-m"}).startMinimised);
-    EXPECT_TRUE(CommandLine::parse({"-Minimized"}).error.isEmpty());
-    EXPECT_FALSE(CommandLine::parse({"--headless"}).startMinimised);
-    EXPECT_TRUE(CommandLine::parse({"--headless"}).headless);
-    const CommandLine run = CommandLine::parse({"--run-task", "7", "--from", "2024-03-01", "--to", "2024-03-03"});
-    EXPECT_TRUE(run.error.isEmpty());
-    EXPECT_EQ(run.runTask, 7);
-    EXPECT_EQ(run.from, QDate(2024, 3, 1));
-    EXPECT_EQ(run.to, QDate(2024, 3, 3));
-    for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--run-task"}, QStringList{"--run-task", "100"},
-                                   QStringList{"--run-task", "2", "--from", "2024-03-01"},
-                                   QStringList{"--run-task", "2", "--from", "01/03/2024", "--to", "2024-03-03"},
-                                   QStringList{"--run-task", "2", "--from", "2024-03-04", "--to", "2024-03-03"}})
-        EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
 }

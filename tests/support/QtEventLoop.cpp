@@ -1,4 +1,4 @@
-#include "RecordingTaskSteps.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

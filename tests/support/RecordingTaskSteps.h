@@ -1,4 +1,5 @@
 #pragma once
+#include "TestSupport.h"
 #include "shell/Error.h"
 #include "tasks/TaskSteps.h"
 
@@ -17,28 +18,29 @@ namespace vantreo::test {
 // `entered`, so a test can hold a run in progress.
 class RecordingTaskSteps final : public TaskSteps {
 public:
-    void TransferFiles(int task, const QString& caption) override
+    void TransferFiles(RunRequest& run) override
     {
-        record(QString("TransferFiles(%1, %2)").arg(task).arg(caption), "TransferFiles", [&] {
-            if (task == blockTask) {
+        record(QString("TransferFiles(%1, %2)").arg(run.task).arg(run.caption), "TransferFiles", [&] {
+            if (run.task == blockTask) {
                 entered.release();
                 gate.acquire();
             }
             if (onTransfer)
-                onTransfer(task);
+                onTransfer(run);
         });
     }
-    bool ConnectTaskDatabases(int task, bool open) override
+    bool ConnectTaskDatabases(RunRequest& run, bool open) override
     {
-        record(QString("ConnectTaskDatabases(%1, %2)").arg(task).arg(open ? "open" : "close"), open ? "Open" : "Close");
+        record(QString("ConnectTaskDatabases(%1, %2)").arg(run.task).arg(open ? "open" : "close"),
+               open ? "Open" : "Close");
         return databasesUsable;
     }
-    void ProcessIn(int task, const QString&) override { record(QString("ProcessIn(%1)").arg(task), "ProcessIn"); }
-    void ProcessOut(int task, const QString&, const QString& datPrefix, const QString& nextDatNumber) override
+    void ProcessIn(RunRequest& run) override { record(QString("ProcessIn(%1)").arg(run.task), "ProcessIn"); }
+    void ProcessOut(RunRequest& run) override
     {
-        record(QString("ProcessOut(%1, %2, %3)").arg(task).arg(datPrefix, nextDatNumber), "ProcessOut", [&] {
+        record(QString("ProcessOut(%1, %2, %3)").arg(run.task).arg(run.datPrefix, run.datNumber), "ProcessOut", [&] {
             if (onProcessOut)
-                onProcessOut(task);
+                onProcessOut(run);
         });
     }
 
@@ -53,8 +55,8 @@ public:
     bool databasesUsable = true;
     int blockTask = 0;
     QSemaphore entered;
-    std::function<void(int)> onTransfer;
-    std::function<void(int)> onProcessOut;
+    std::function<void(RunRequest&)> onTransfer;
+    std::function<void(RunRequest&)> onProcessOut;
 
 private:
     void record(const QString& call, const QString& step, const std::function<void()>& work = {})
@@ -73,8 +75,5 @@ private:
     QStringList calls_;
     QSemaphore gate;
 };
-
-// Runs the event loop until `done` holds or `timeoutMs` passes; false on timeout.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
 } // namespace vantreo::test

@@ -19,10 +19,14 @@ struct Bench {
                                  "Processing_File_Dat_Prefix=_S1_____\nProcessing_File_Dat=3\n")
                              .arg(processingType));
     }
+    RunRequest request(bool manual = false) { return MakeRunRequest(install.context(), 3, manual, "3.Send"); }
     QString run(bool manual = false)
     {
+        RunRequest r = request(manual);
+        if (stopBeforeStart)
+            *r.stop = true;
         try {
-            RunTask(install.context(), steps, 3, manual, "3.Send");
+            RunTask(install.context(), steps, r);
             return {};
         } catch (const Error& e) {
             return e.text();
@@ -33,6 +37,7 @@ struct Bench {
 
     TestInstallation install;
     RecordingTaskSteps steps;
+    bool stopBeforeStart = false;
 };
 
 const QString T = "TransferFiles(3, 3.Send)";
@@ -98,15 +103,15 @@ TEST(TaskRunner, StartLineAndBusyState)
 
 TEST(TaskRunner, StoppingSkipsTheRemainingStepsButStillCleansUp)
 {
-    // The program is asked to stop while Process Out exports: the databases
+    // The run is asked to stop while Process Out exports: the databases
     // are closed, nothing more is sent, and the run reports the stop.
     Bench b(2);
-    b.steps.onProcessOut = [&](int) { b.install.context().stopRequested = true; };
+    b.steps.onProcessOut = [&](RunRequest& run) { *run.stop = true; };
     EXPECT_EQ(b.run(), Texts::RunStopped);
     EXPECT_EQ(b.steps.calls(), QStringList({Open, Out, Close}));
 
     Bench before(1);
-    before.install.context().stopRequested = true;
+    before.stopBeforeStart = true;
     EXPECT_EQ(before.run(), Texts::RunStopped);
     EXPECT_TRUE(before.steps.calls().isEmpty());
 }
@@ -115,7 +120,8 @@ TEST(TaskRunner, CompletionIsRecordedOnlyForACompletedRunButAlwaysLogged)
 {
     Bench ok(0);
     ok.install.clock.set(QDateTime(QDate(2024, 1, 31), QTime(10, 15, 20)));
-    const RunOutcome done = RunAndRecord(ok.install.context(), ok.steps, 3, false, "3.Send");
+    RunRequest okRun = ok.request();
+    const RunOutcome done = RunAndRecord(ok.install.context(), ok.steps, okRun);
     EXPECT_TRUE(done.error.isEmpty());
     const Settings& s = ok.install.context().settings;
     EXPECT_EQ(s.readText("3", "Last_Run_FormatDateTime"), "2024/01/31 10:15:20");
@@ -124,7 +130,8 @@ TEST(TaskRunner, CompletionIsRecordedOnlyForACompletedRunButAlwaysLogged)
 
     Bench failed(0);
     failed.steps.failing = {"TransferFiles"};
-    const RunOutcome broken = RunAndRecord(failed.install.context(), failed.steps, 3, false, "3.Send");
+    RunRequest failedRun = failed.request();
+    const RunOutcome broken = RunAndRecord(failed.install.context(), failed.steps, failedRun);
     EXPECT_EQ(broken.error, "TransferFiles failed");
     EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run_FormatDateTime"));
     EXPECT_TRUE(failed.mainLog().contains("\"3.Send\" - Task Completed"));

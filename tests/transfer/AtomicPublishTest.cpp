@@ -1,5 +1,5 @@
 #include "TransferFixture.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "transfer/LocalPublish.h"
 #include "transfer/TransferPaths.h"
 

@@ -1,7 +1,7 @@
 #include "TransferFixture.h"
 
 #include "shell/Error.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "transfer/FtpConnection.h"
 #include "transfer/TransferPaths.h"
 

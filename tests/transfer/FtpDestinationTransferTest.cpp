@@ -1,7 +1,7 @@
 // The transfer step with FTP destinations, against a real server.
 #include "TransferFixture.h"
 #include "shell/Error.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "transfer/TransferPaths.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The transfer step with an FTP source, against a real server.
 #include "TransferFixture.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Data connection modes, operating modes and secrets of the transfer step, against a real server.
 #include "TransferFixture.h"
 #include "shell/Helpers.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
 #include "TransferFixture.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,7 +147,7 @@ TEST_F(LocalTransferTest, DateSuffixNamesTheFileThatIsSentAndDeleted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         file(QString("out/") + c.sent);
-        ctx->datDateSuffix = c.suffix;
+        datDateSuffix = c.suffix;
         setLists({BuildFileEntry(at("out/") + c.stored, "T")}, {BuildDirectoryEntry(target, "F")});
         run();
         EXPECT_TRUE(QFileInfo::exists(target + "/" + c.sent));
@@ -289,7 +289,7 @@ TEST_F(LocalTransferTest, SourceThatCannotBeDeletedIsReportedAsAnError)
 TEST_F(LocalTransferTest, StopRequestEndsTheStepWithoutDeletingTheSource)
 {
     const QString source = file("out/a.dat");
-    pause.onWait = [&](int) { ctx->stopRequested = true; };
+    pause.onWait = [&](int) { *stop = true; };
     setLists({BuildFileEntry(source, "T")}, {BuildDirectoryEntry(folder("d1"), "F"), BuildDirectoryEntry(folder("d2"), "F")});
     run();
 
