@@ -7,6 +7,8 @@ scripts/check-settings-keys.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVANTREO_SANITIZE=ON -DVANTREO_TESTS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
+# Everything the build used must come from the install list, or a fresh machine fails.
+scripts/check-deps.sh "$BUILD_DIR"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Creates the four sample databases in a folder with isql-fb (embedded engine):
 #   BackEnd.fdb (letter B), SvrKirrel.fdb (F), Kirrel.fdb (T), Talviren.fdb (O)
-# and fills them with sample data.
+# and fills them with sample data: every exported table gets rows, including
+# NULLs, "|", quotes, Windows-1252 letters, multi-line blobs and month-end dates.
+# STOCK_ROWS scales the stock master and the stock and document tables;
+# SALES_PER_TERMINAL is the POS day's transactions per terminal (at least ten);
+# SALES_DATE is the business day the documents and the POS day fall on (today).
 # Usage: schema/create-sample-databases.sh FOLDER [STOCK_ROWS] [SALES_PER_TERMINAL] [SALES_DATE MM/DD/YYYY]
 # Existing database files in FOLDER are replaced.
 set -euo pipefail
@@ -16,8 +20,12 @@ FOLDER="$(cd "$FOLDER" && pwd)"
 fill() { # schema seed database-file
   local db="$FOLDER/$3"
   rm -f "$db"
+  # Created first and switched to asynchronous writes, so that filling it does not
+  # wait for the disk after every page (sample data, not worth the safety).
+  echo "CREATE DATABASE '$db' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;" | isql-fb -q -bail -u SYSDBA
+  gfix -write async -user SYSDBA "$db"
   {
-    echo "CREATE DATABASE '$db' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;"
+    echo "CONNECT '$db';"
     cat "$HERE/$1"
     sed -e "s|{{STOCK_ROWS}}|$STOCK_ROWS|g" \
         -e "s|{{SALES_PER_TERMINAL}}|$SALES_PER_TERMINAL|g" \

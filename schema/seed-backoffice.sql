@@ -174,6 +174,14 @@ INSERT INTO STK_TFO_DETAIL (S_DOC_NO, S_SEQNO, S_STORE, S_STORE_TO, S_DOC_STATUS
   VALUES ('TFO-S001-0001', 1, 'S001', 'S002', 'P', 'STK0000004', 24.000, 1.90, 45.60, '{{SALES_DATE}} 12:00:00', '{{SALES_DATE}} 12:00:00');
 INSERT INTO STK_TFI (S_DOC_NO, S_STORE, S_STORE_FROM, S_DOC_DATE, S_DOC_STATUS, S_TOTAL, S_DATE_UPDATE, S_DATE_INSERT)
   VALUES ('TFI-S002-0001', 'S002', 'S001', '{{SALES_DATE}}', 'P', 45.60, '{{SALES_DATE}} 15:00:00', '{{SALES_DATE}} 15:00:00');
+INSERT INTO AR_CSO_DETAIL (S_DOC_NO, S_SEQNO, S_STORE, S_DOC_STATUS, S_STOCK, S_DESC, S_UOM, S_QTY, S_UNIT_PRICE, S_DISCOUNT, S_AMOUNT, S_DATE_UPDATE, S_DATE_INSERT)
+  VALUES ('CSO-S001-0002', 1, 'S001', 'D', 'STK0000003', 'Washing-up liquid 500ml', 'EA', 8.000, 1.50, 0, 12.00, '{{SALES_DATE}} 11:00:00', '{{SALES_DATE}} 11:00:00');
+INSERT INTO STK_TFO (S_DOC_NO, S_STORE, S_STORE_TO, S_DOC_DATE, S_DOC_STATUS, S_TOTAL, S_DATE_UPDATE, S_DATE_INSERT)
+  VALUES ('TFO-S001-0002', 'S001', 'S002', '{{SALES_DATE}}', 'D', 9.50, '{{SALES_DATE}} 16:00:00', '{{SALES_DATE}} 16:00:00');
+INSERT INTO STK_TFO_DETAIL (S_DOC_NO, S_SEQNO, S_STORE, S_STORE_TO, S_DOC_STATUS, S_STOCK, S_QTY, S_UNIT_PRICE, S_AMOUNT, S_DATE_UPDATE, S_DATE_INSERT)
+  VALUES ('TFO-S001-0002', 1, 'S001', 'S002', 'D', 'STK0000004', 5.000, 1.90, 9.50, '{{SALES_DATE}} 16:00:00', '{{SALES_DATE}} 16:00:00');
+INSERT INTO STK_TFI (S_DOC_NO, S_STORE, S_STORE_FROM, S_DOC_DATE, S_DOC_STATUS, S_TOTAL, S_DATE_UPDATE, S_DATE_INSERT)
+  VALUES ('TFI-S001-0001', 'S001', 'S002', '{{SALES_DATE}}', 'D', 9.50, '{{SALES_DATE}} 17:00:00', '{{SALES_DATE}} 17:00:00');
 INSERT INTO STK_POS (S_DOC_NO, S_STORE, S_DOC_DATE, S_DOC_STATUS, S_TERMINAL, S_TOTAL, S_DATE_UPDATE, S_DATE_INSERT)
   VALUES ('POS-S001-T01', 'S001', '{{SALES_DATE}}', 'P', 'T01', 812.35, '{{SALES_DATE}} 22:00:00', '{{SALES_DATE}} 22:00:00');
 
@@ -188,4 +196,155 @@ INSERT INTO TA_LOG (A_STORE, A_EMPLOYEE, A_DATETIME, A_TYPE, A_TERMINAL, A_SHIFT
   VALUES ('S001', 'E001', '{{SALES_DATE}} 07:58:12', 'I', 'T01', 'AM', '{{SALES_DATE}} 07:58:12', '{{SALES_DATE}} 07:58:12');
 INSERT INTO TA_LOG (A_STORE, A_EMPLOYEE, A_DATETIME, A_TYPE, A_TERMINAL, A_SHIFT, A_DATE_UPDATE, A_DATE_INSERT)
   VALUES ('S001', 'E001', '{{SALES_DATE}} 16:02:40', 'O', 'T01', 'AM', '{{SALES_DATE}} 16:02:40', '{{SALES_DATE}} 16:02:40');
+COMMIT;
+
+-- Every table still empty gets generated rows, so that each export category has
+-- something to send. Row 1 and rows 5 on are ordinary; row 2 holds texts at their
+-- full length with "|", quotes and Windows-1252 letters, multi-line text blobs,
+-- the most negative numbers and month-end dates; row 3 is NULL wherever the column
+-- allows it; row 4 holds the largest numbers, empty texts and blobs and the last
+-- second of the year. Documents of row 4, 8, ... are drafts ('D'), the others
+-- posted ('P'); rows 5, 10, ... belong to store S002, the others to S001. Stock
+-- and document tables get {{STOCK_ROWS}} / 20 rows more.
+-- Columns are recognised by name: S_DOC_NO links a document's header to its
+-- details, stock columns point at MAS_STOCK rows, and the date that selects a row
+-- for sending stays on the business day and is never NULL, like the store and
+-- status columns the exports filter on.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE tbl VARCHAR(63);
+  DECLARE doc VARCHAR(63);
+  DECLARE has_rows INTEGER;
+  DECLARE nrows INTEGER;
+  DECLARE i INTEGER;
+  DECLARE v INTEGER;
+  DECLARE col VARCHAR(63);
+  DECLARE ftype SMALLINT;
+  DECLARE fsub SMALLINT;
+  DECLARE flen INTEGER;
+  DECLARE fprec SMALLINT;
+  DECLARE fscale SMALLINT;
+  DECLARE nullable SMALLINT;
+  DECLARE is_key SMALLINT;
+  DECLARE val VARCHAR(400);
+  DECLARE txt VARCHAR(400);
+  DECLARE maxnum VARCHAR(40);
+  DECLARE cols VARCHAR(3000);
+  DECLARE vals VARCHAR(6000);
+  DECLARE day_text VARCHAR(10) = '{{SALES_DATE}}';
+  DECLARE crlf VARCHAR(2);
+  DECLARE awkward VARCHAR(100);
+  DECLARE awkward_lines VARCHAR(400);
+BEGIN
+  crlf = ASCII_CHAR(13) || ASCII_CHAR(10);
+  -- Starts with the characters that matter, so that short columns get them too.
+  awkward = '|"''' || _WIN1252 x'E980FC' || ' Caf' || _WIN1252 x'E9' || ' "Quay" | it''s ' ||
+            _WIN1252 x'80' || '5 ' || _WIN1252 x'FC' || 'ber ' || _WIN1252 x'D6' || 'l';
+  awkward_lines = 'First line | with a bar' || crlf || 'Second "line", it''s ' || _WIN1252 x'E9' ||
+                  _WIN1252 x'80' || _WIN1252 x'FC' || crlf || crlf || 'after an empty line' || ASCII_CHAR(10) ||
+                  'after a lone LF' || ASCII_CHAR(13) || 'after a lone CR';
+  FOR SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1 INTO :tbl DO
+  BEGIN
+    EXECUTE STATEMENT 'SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM ' || tbl || ')' INTO :has_rows;
+    IF (has_rows = 0) THEN
+    BEGIN
+      doc = SUBSTRING(tbl FROM POSITION('_' IN tbl) + 1);
+      IF (POSITION('_' IN doc) > 0) THEN
+        doc = LEFT(doc, POSITION('_' IN doc) - 1);
+      nrows = 5;
+      IF (tbl STARTING WITH 'AR_' OR tbl STARTING WITH 'AP_' OR tbl STARTING WITH 'STK_' OR tbl STARTING WITH 'MAS_STOCK') THEN
+        nrows = nrows + {{STOCK_ROWS}} / 20;
+      i = 1;
+      WHILE (i <= nrows) DO
+      BEGIN
+        v = IIF(i <= 4, i, 5);
+        cols = NULL;
+        vals = NULL;
+        FOR SELECT TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0),
+                   COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), COALESCE(f.RDB$FIELD_PRECISION, 0),
+                   -COALESCE(f.RDB$FIELD_SCALE, 0),
+                   IIF(COALESCE(r.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 0, 1, 0),
+                   IIF(EXISTS(SELECT 1 FROM RDB$RELATION_CONSTRAINTS c
+                              JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME
+                              WHERE c.RDB$RELATION_NAME = r.RDB$RELATION_NAME AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'
+                                AND s.RDB$FIELD_NAME = r.RDB$FIELD_NAME), 1, 0)
+            FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE
+            WHERE r.RDB$RELATION_NAME = :tbl ORDER BY r.RDB$FIELD_POSITION
+            INTO :col, :ftype, :fsub, :flen, :fprec, :fscale, :nullable, :is_key DO
+        BEGIN
+          txt = NULL;
+          val = NULL;
+          IF (col = 'S_DOC_NO') THEN
+            txt = doc || '-G' || LPAD(CAST(i AS VARCHAR(10)), 4, '0');
+          ELSE IF (col = 'S_DOC_STATUS') THEN
+            txt = IIF(MOD(i, 4) = 0, 'D', 'P');
+          ELSE IF (col IN ('S_STORE', 'M_STORE', 'A_STORE')) THEN
+            txt = IIF(MOD(i, 5) = 0, 'S002', 'S001');
+          ELSE IF (col IN ('S_STORE_TO', 'S_STORE_FROM')) THEN
+            txt = 'S002';
+          ELSE IF (col IN ('S_STOCK', 'M_STOCK')) THEN
+            txt = 'STK' || LPAD(CAST(i AS VARCHAR(10)), 7, '0');
+          ELSE IF (col IN ('T_DATE_UPDATE', 'M_DATE_UPDATE', 'S_DATE_UPDATE', 'A_DATETIME')) THEN
+            txt = day_text || DECODE(v, 2, ' 00:00:00', 3, ' 12:00:00', 4, ' 23:59:59',
+                                     ' 08:' || LPAD(CAST(MOD(i, 60) AS VARCHAR(2)), 2, '0') || ':00');
+          ELSE IF (is_key = 1) THEN
+          BEGIN
+            IF (ftype IN (14, 37)) THEN
+              txt = IIF(flen >= 7, 'G' || LPAD(CAST(i AS VARCHAR(10)), 6, '0'), RIGHT(LPAD(CAST(i AS VARCHAR(10)), 6, '0'), flen));
+            ELSE IF (ftype = 12) THEN
+              txt = CAST(DATEADD(1 - i DAY TO CAST(day_text AS DATE)) AS VARCHAR(20));
+            ELSE IF (ftype = 35) THEN
+              txt = CAST(DATEADD(1 - i DAY TO CAST(day_text AS TIMESTAMP)) AS VARCHAR(30));
+            ELSE IF (col LIKE '%YEAR') THEN
+              val = 2020 + i;
+            ELSE IF (col LIKE '%MONTH') THEN
+              val = MOD(i - 1, 12) + 1;
+            ELSE
+              val = i;
+          END
+          ELSE IF (v = 3 AND nullable = 1) THEN
+            val = 'NULL';
+          ELSE IF (ftype IN (14, 37)) THEN
+            txt = DECODE(v, 2, RPAD(awkward, flen, '.'), 4, '', LEFT('Row ' || i || ' ' || col, flen));
+          ELSE IF (ftype = 261 AND fsub = 1) THEN
+            txt = DECODE(v, 2, awkward_lines, 4, '', 'Row ' || i || crlf || 'second line of ' || col);
+          ELSE IF (ftype = 261) THEN
+            val = DECODE(v, 2, 'X''00FF0D0A7C22270A''', 4, 'X''''', 'X''89504E470D0A1A0A''');
+          ELSE IF (ftype IN (7, 8, 16) AND fscale > 0) THEN
+          BEGIN
+            IF (fprec = 0) THEN
+              fprec = DECODE(ftype, 7, 4, 8, 9, 18);
+            maxnum = RPAD('', fprec - fscale, '9') || '.' || RPAD('', fscale, '9');
+            val = DECODE(v, 2, '-' || maxnum, 4, maxnum, i || '.' || RPAD('', fscale, '5'));
+          END
+          ELSE IF (ftype = 7) THEN
+            val = DECODE(v, 2, '-32768', 4, '32767', i);
+          ELSE IF (ftype = 8) THEN
+            val = DECODE(v, 2, '-2147483648', 4, '2147483647', i * 10);
+          ELSE IF (ftype = 16) THEN
+            val = DECODE(v, 2, '-9223372036854775808', 4, '9223372036854775807', i * 100);
+          ELSE IF (ftype IN (10, 27)) THEN
+            val = DECODE(v, 2, '-987654321.125', 4, '1.2345678901234E17', i || '.25');
+          ELSE IF (ftype = 12) THEN
+            txt = DECODE(v, 2, '2024-02-29', 4, '2024-12-31', 5, '2024-01-31', day_text);
+          ELSE IF (ftype = 13) THEN
+            txt = DECODE(v, 2, '00:00:00', 4, '23:59:59', '08:30:00');
+          ELSE IF (ftype = 35) THEN
+            txt = DECODE(v, 2, '2024-02-29 00:00:00', 4, '2024-12-31 23:59:59', 5, '2024-01-31 12:30:00',
+                         day_text || ' 09:15:00');
+          ELSE
+            val = 'NULL';
+          IF (txt IS NOT NULL) THEN
+            val = '''' || REPLACE(txt, '''', '''''') || '''';
+          cols = IIF(cols IS NULL, '', cols || ', ') || col;
+          vals = IIF(vals IS NULL, '', vals || ', ') || val;
+        END
+        EXECUTE STATEMENT 'INSERT INTO ' || tbl || ' (' || cols || ') VALUES (' || vals || ')';
+        i = i + 1;
+      END
+    END
+  END
+END^
+SET TERM ; ^
 COMMIT;

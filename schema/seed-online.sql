@@ -1,5 +1,7 @@
 -- Sample data of the on-line sales database: the previous day's takings of two
--- terminals, as the summary import leaves them.
+-- terminals, as the summary import leaves them, and two older rows with the values
+-- that trip up exporters: NULLs, "|", quotes, Windows-1252 letters, extreme amounts,
+-- month-end and year-end dates.
 -- Placeholder: {{SALES_DATE}} the business day as 'MM/DD/YYYY'.
 
 INSERT INTO OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_CS, O_CC, O_CA, O_CQ, O_PP, O_GV, O_HB,
@@ -12,4 +14,16 @@ INSERT INTO OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_CS, O_
     O_STORE_AREA, O_STORE_GROUP)
   VALUES ('S002', 'T01', DATEADD(-1 DAY TO CAST('{{SALES_DATE}}' AS TIMESTAMP)), 980.40, 962.90, 300.00, 512.40,
     50.00, NULL, NULL, NULL, 20.50, 80.00, NULL, 9.00, 8.50, NULL, NULL, 'Millbrook Mall', 'S', 'S1', 'MLB', 'HIGHST');
+INSERT INTO OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_CS, O_CC, O_CA, O_CQ, O_PP, O_GV, O_HB,
+    O_EW, O_OT, O_DISCOUNT, O_REFUND, O_TRANSVOID, O_ALLVOID, O_DATE_UPDATE, O_DATE_INSERT, O_STORE_DESCRIPTION,
+    O_STORE_ZON, O_STORE_REGION, O_STORE_AREA, O_STORE_GROUP)
+  VALUES ('S003', 'T02', '2024-02-29 00:00:00', 98765432109.75, -0.01, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+    RPAD('|"''' || _WIN1252 x'E980FC' || ' Caf' || _WIN1252 x'E9' || ' "Quay" | it''s ' || _WIN1252 x'80', 40, '.'),
+    '|', '"', '''', _WIN1252 x'E980FC');
+INSERT INTO OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_CS, O_CC, O_CA, O_CQ, O_PP, O_GV, O_HB,
+    O_EW, O_OT, O_DISCOUNT, O_REFUND, O_TRANSVOID, O_ALLVOID, O_DATE_UPDATE, O_DATE_INSERT, O_STORE_DESCRIPTION,
+    O_STORE_ZON, O_STORE_REGION, O_STORE_AREA, O_STORE_GROUP)
+  VALUES ('S003', 'T01', '2024-12-31 23:59:59', 1.2345678901234E17, -987654321.125, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, '2024-12-31 23:59:59', '2024-01-31 00:00:00', '', '', '', NULL, NULL);
 COMMIT;

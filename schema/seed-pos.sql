@@ -1,7 +1,10 @@
 -- Sample data of a POS database (POS server or terminal): one business day of
 -- sales, payments, voids and summaries for stores S001..S003, terminals T01 and T02.
--- Placeholders: {{SALES_PER_TERMINAL}} transactions per terminal, {{SALES_DATE}}
--- the business day as 'MM/DD/YYYY'.
+-- Placeholders: {{SALES_PER_TERMINAL}} transactions per terminal (at least ten are
+-- written, so that every tender, a discount, a refund and a voided transaction occur
+-- on each terminal), {{SALES_DATE}} the business day as 'MM/DD/YYYY'.
+-- A few values are there to trip up exporters and importers: NULLs, "|", quotes,
+-- Windows-1252 letters, multi-line and empty text blobs, month-end dates.
 
 SET TERM ^ ;
 EXECUTE BLOCK AS
@@ -18,7 +21,14 @@ EXECUTE BLOCK AS
   DECLARE status CHAR(2);
   DECLARE tender VARCHAR(4);
   DECLARE refund DOUBLE PRECISION;
+  DECLARE sales INTEGER;
+  DECLARE crlf VARCHAR(2);
+  DECLARE awkward VARCHAR(80);
 BEGIN
+  sales = MAXVALUE({{SALES_PER_TERMINAL}}, 10);
+  crlf = ASCII_CHAR(13) || ASCII_CHAR(10);
+  awkward = '|"''' || _WIN1252 x'E980FC' || ' Kunde "Zo' || _WIN1252 x'EB' || '" | it''s ' || _WIN1252 x'80' || '5 ' ||
+            _WIN1252 x'FC' || 'ber ' || _WIN1252 x'D6' || 'l';
   closeDate = CAST('{{SALES_DATE}}' AS TIMESTAMP);
   WHILE (s <= 3) DO
   BEGIN
@@ -28,21 +38,21 @@ BEGIN
     BEGIN
       ctr = 'T0' || t;
       n = 1;
-      WHILE (n <= {{SALES_PER_TERMINAL}}) DO
+      WHILE (n <= sales) DO
       BEGIN
         moment = DATEADD(540 + n * 3 MINUTE TO closeDate);
         gross = 5 + MOD(n * 13 + s * 7 + t, 80) + 0.25 * MOD(n, 4);
         disc = IIF(MOD(n, 5) = 0, 1.00, 0);
         refund = IIF(MOD(n, 8) = 0, 2.50, 0);
         net = gross - disc - refund;
-        status = IIF(MOD(n, 9) = 0, 'TV', 'NS');
-        tender = SUBSTRING('CSCCCACQPPGVHBEWOTCS' FROM 2 * MOD(n + s + t, 10) + 1 FOR 2);
+        status = IIF(MOD(n, 10) = 0, 'TV', 'NS');
+        tender = SUBSTRING('CSCCCACQPPGVHBEWOT' FROM 2 * MOD(n + s + t, 9) + 1 FOR 2);
 
         INSERT INTO POS_SALES (SALES_STORE, SALES_CTRNO, SALES_TRANSNO, SALES_OPERID, SALES_SHIFT, SALES_CLOSEDATE,
             SALES_DATETIME, SALES_STATUS, SALES_GROSS, SALES_SUMDISCBYMNY, SALES_NETSALES, SALES_TAX, SALES_ITEMS,
             SALES_MEMBER, SALES_RCPT, SALES_IMPORT)
-          VALUES (:store, :ctr, :n, 'OP' || :t, IIF(:n * 2 > {{SALES_PER_TERMINAL}}, 2, 1), :closeDate,
-            :moment, :status, :gross, :disc, :net, ROUND(:net * 0.0762, 2), IIF(:refund > 0, 3, 2),
+          VALUES (:store, :ctr, :n, 'OP' || :t, IIF(:n * 2 > :sales, 2, 1), :closeDate,
+            :moment, :status, :gross, :disc, :net, IIF(:status = 'TV', NULL, ROUND(:net * 0.0762, 2)), IIF(:refund > 0, 3, 2),
             IIF(MOD(:n, 4) = 0, 'M0001', NULL),
             'ALDER RETAIL  ' || :store || '/' || :ctr || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Receipt ' || :n ||
               ASCII_CHAR(13) || ASCII_CHAR(10) || 'TOTAL ' || CAST(:net AS NUMERIC(15,2)), 'N');
@@ -72,13 +82,14 @@ BEGIN
               '{"status":"approved",' || ASCII_CHAR(10) || '"auth":"' || (100000 + :n) || '"}');
         IF (status = 'TV') THEN
           INSERT INTO POS_TRANSVOID (TV_STORE, TV_CTRNO, TV_TRANSNO, TV_VBSHIFT, TV_VOIDBY, TV_SEQNO, TV_CLOSEDATE, TV_VOIDAMT, TV_REASON)
-            VALUES (:store, :ctr, :n, 1, 'SUP' || :s, 0, :closeDate, :net, 'Customer changed mind');
+            VALUES (:store, :ctr, :n, 1, 'SUP' || :s, 0, :closeDate, :net, IIF(:s = 2, RPAD(:awkward, 40, '.'), 'Customer changed mind'));
         IF (MOD(n, 10) = 0) THEN
           INSERT INTO POS_SUBDTL (SD_STORE, SD_CTRNO, SD_CLOSEDATE, SD_DTLLINK, SD_DTLSEQNO, SD_HMSEQNO, SD_SNSEQNO, SD_SERIALNO, SD_IMPORT)
             VALUES (:store, :ctr, :closeDate, :store || :ctr || LPAD(CAST(:n AS VARCHAR(10)), 8, '0'), 1, 0, 1, 'SN-' || :store || '-' || :n, 'N');
         INSERT INTO POS_ACTIVITIES (OR_DATE, OR_STORE, OR_CTRNO, OR_CODE, OR_STATUS, OR_OPERID, OR_SHIFT, OR_TRANSNO,
             OR_RCPTNO, OR_SEQNO, OR_DATETIME, OR_REMARK)
-          VALUES (:closeDate, :store, :ctr, 'SALE', :status, 'OP' || :t, 1, :n, 1000 + :n, 1, :moment, NULL);
+          VALUES (:closeDate, :store, :ctr, 'SALE', :status, 'OP' || :t, 1, :n, 1000 + :n, 1, :moment,
+            IIF(:status = 'TV', RPAD(:awkward, 80, '.'), NULL));
         n = n + 1;
       END
 
@@ -93,16 +104,28 @@ BEGIN
           FROM POS_TRANSVOID WHERE TV_STORE = :store AND TV_CTRNO = :ctr;
       INSERT INTO POS_CLOSEINFO (CI_STORE, CI_CTRNO, CI_CLOSEDATE, CI_OPENTIME, CI_CLOSETIME, CI_GROSS, CI_NET, CI_TRANSCOUNT, CI_REMARK)
         SELECT :store, :ctr, :closeDate, DATEADD(8 HOUR TO :closeDate), DATEADD(22 HOUR TO :closeDate),
-            COALESCE(SUM(SALES_GROSS), 0), COALESCE(SUM(SALES_NETSALES), 0), COUNT(*), 'Closed by OP' || :t
+            COALESCE(SUM(SALES_GROSS), 0), COALESCE(SUM(SALES_NETSALES), 0), COUNT(*),
+            DECODE(:s, 1, 'Closed by OP' || :t || :crlf || 'Float "counted" | it''s ' || _WIN1252 x'80' || '100', 2, '', NULL)
           FROM POS_SALES WHERE SALES_STORE = :store AND SALES_CTRNO = :ctr AND SALES_STATUS = 'NS';
       INSERT INTO POS_COUNTER (CTR_STORE, CTR_CODE, CTR_DESC, CTR_LASTTRANSNO, CTR_IP, CTR_DATE_UPDATE)
-        VALUES (:store, :ctr, 'Till ' || :t, {{SALES_PER_TERMINAL}}, '10.0.' || :s || '.' || (10 + :t), DATEADD(22 HOUR TO :closeDate));
+        VALUES (:store, :ctr, 'Till ' || :t, :sales, '10.0.' || :s || '.' || (10 + :t), DATEADD(22 HOUR TO :closeDate));
       INSERT INTO FNB_EOS (F_STORE, F_CTRNO, F_CLOSEDATE, F_SHIFT, F_COVERS, F_TABLES, F_AMOUNT)
-        VALUES (:store, :ctr, :closeDate, 1, 3 * {{SALES_PER_TERMINAL}}, 12, 0);
+        VALUES (:store, :ctr, :closeDate, 1, 3 * :sales, 12, 0);
+      -- Month-end and year-end close dates, one with NULL counts.
+      INSERT INTO FNB_EOS (F_STORE, F_CTRNO, F_CLOSEDATE, F_SHIFT, F_COVERS, F_TABLES, F_AMOUNT)
+        VALUES (:store, :ctr, '2024-02-29 23:59:59', 1, NULL, NULL, -1234567.89);
+      INSERT INTO FNB_EOS (F_STORE, F_CTRNO, F_CLOSEDATE, F_SHIFT, F_COVERS, F_TABLES, F_AMOUNT)
+        VALUES (:store, :ctr, '2024-12-31 23:59:59', 2, 2147483647, -2147483648, 9.87654321012345E14);
+      -- A drawer opened without a sale: NULL wherever the table allows it.
+      INSERT INTO POS_ACTIVITIES (OR_DATE, OR_STORE, OR_CTRNO, OR_CODE, OR_STATUS, OR_OPERID, OR_SHIFT, OR_TRANSNO,
+          OR_RCPTNO, OR_SEQNO, OR_DATETIME, OR_REMARK)
+        VALUES (:closeDate, :store, :ctr, 'NOSALE', NULL, NULL, NULL, 0, NULL, 1, NULL, NULL);
       t = t + 1;
     END
     INSERT INTO POS_AUDIT (AUD_CLOSEDATE, AUD_STORE, AUD_CODE, AUD_DESC, AUD_COUNT, AUD_AMOUNT)
       SELECT :closeDate, :store, 'NOSALE', 'Drawer opened without sale', 2, 0 FROM RDB$DATABASE;
+    INSERT INTO POS_AUDIT (AUD_CLOSEDATE, AUD_STORE, AUD_CODE, AUD_DESC, AUD_COUNT, AUD_AMOUNT)
+      VALUES (:closeDate, :store, 'PRICE', NULL, NULL, NULL);
     INSERT INTO POS_AUDIT (AUD_CLOSEDATE, AUD_STORE, AUD_CODE, AUD_DESC, AUD_COUNT, AUD_AMOUNT)
       SELECT :closeDate, :store, 'VOID', 'Voided transactions', COUNT(*), COALESCE(SUM(TV_VOIDAMT), 0)
         FROM POS_TRANSVOID WHERE TV_STORE = :store;

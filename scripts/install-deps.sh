@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package Vantreo needs to build, run and test.
 # Idempotent: installs only what is missing; runs apt-get update at most once.
+# `install-deps.sh --list` prints the list, one package a line, and changes nothing.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +14,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then

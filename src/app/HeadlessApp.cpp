@@ -1,11 +1,13 @@
 #include "app/HeadlessApp.h"
 #include "app/SignalWatcher.h"
 #include "shell/AppContext.h"
+#include "shell/ShutDownCompanion.h"
 #include "shell/Texts.h"
 #include "app/CommandLineRun.h"
 #include "tasks/TaskScheduler.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 
 namespace vantreo {
@@ -23,6 +25,12 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     context.logLine(0, context.exeFileName, Texts::Started);
     scheduler.reloadAll();
     scheduler.startTicking();
+    // The one-second status tick, which runs whether or not a task is armed.
+    ShutDownCompanion companion(context);
+    QTimer statusTimer;
+    statusTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&statusTimer, &QTimer::timeout, &statusTimer, [&companion] { companion.tick(); });
+    statusTimer.start(1000);
     const int status = QCoreApplication::exec();
     context.logLine(0, context.exeFileName, Texts::Stopped);
     return status;

@@ -2,6 +2,7 @@
 #include "definition/SettingsKeys.h"
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
+#include "shell/Texts.h"
 
 namespace vantreo {
 
@@ -10,6 +11,7 @@ void LoadProgramSettings(AppContext& ctx)
     const Settings& settings = ctx.settings;
     const QString section = Key::SettingSection;
     ctx.title = ReadKey(settings, section, Key::ApplicationName) + " - " + OperatingModeDetails(ctx.mode).managerName;
+    ctx.caption = ctx.title + " " + Texts::Version;
     ctx.settingsWarnings.clear();
     ctx.csv = ReadKey(settings, section, Key::Csv);
     ctx.logger.setEnabled(ReadKey(settings, section, Key::LogEvents));

@@ -2,12 +2,15 @@
 #include "shell/CipherKeys.h"
 #include "shell/Clock.h"
 #include "shell/Error.h"
+#include "shell/FileWriter.h"
 #include "shell/Helpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStorageInfo>
+#include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +37,18 @@ bool replaceFile(Pause& pause, const QString& from, const QString& to)
     return false;
 }
 
-void writeArchive(const QString& archive, const QString& dataFile)
+// libzip's text, or "disk full" when that is why a write failed.
+QString zipErrorText(zip_t* zip)
+{
+    zip_error_t* error = zip_get_error(zip);
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && (system == ENOSPC || system == EDQUOT))
+        return WriteFailureText(system);
+    return QString::fromLocal8Bit(zip_strerror(zip));
+}
+
+// Writes the archive with one entry: the content of `source`, under `entryName`.
+void writeArchive(const QString& archive, const QString& source, const QString& entryName)
 {
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -45,75 +59,113 @@ void writeArchive(const QString& archive, const QString& dataFile)
         zip_error_fini(&error);
         throw Error(text);
     }
-    zip_source_t* source = zip_source_file_create(QFile::encodeName(dataFile).constData(), 0, -1, nullptr);
-    const QByteArray entry = QFile::encodeName(QFileInfo(dataFile).fileName());
+    zip_source_t* content = zip_source_file_create(QFile::encodeName(source).constData(), 0, -1, nullptr);
+    const QByteArray entry = QFile::encodeName(entryName);
     zip_int64_t index = -1;
-    if (source) {
-        index = zip_file_add(zip, entry.constData(), source, ZIP_FL_ENC_GUESS);
+    if (content) {
+        index = zip_file_add(zip, entry.constData(), content, ZIP_FL_ENC_GUESS);
         if (index < 0)
-            zip_source_free(source);
+            zip_source_free(content);
     }
     if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0) {
-        const QString text = QString::fromLocal8Bit(zip_strerror(zip));
+        const QString text = zipErrorText(zip);
         zip_discard(zip);
         throw Error(text);
     }
     // Closing writes the archive through a temporary file of its own.
     if (zip_close(zip) < 0) {
-        const QString text = QString::fromLocal8Bit(zip_strerror(zip));
+        const QString text = zipErrorText(zip);
         zip_discard(zip);
         throw Error(text);
     }
 }
 
-// A bare file name: written into the archive's folder and nowhere else.
-bool isSafeEntryName(const QByteArray& name, const QString& archiveName)
+// The index of the entry that holds the data file: its bare name, in any letter
+// case (names come from Windows installations). A file renamed on its way (a
+// file endpoint with a name of its own, a dated name) holds a single ".dat"
+// entry under the sender's name: that one is taken too. It is always written
+// under the received name, never under the entry's. -1 when there is none.
+zip_int64_t dataFileEntry(zip_t* zip, const QString& name, const QString& archive)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\\') ||
-        name.contains(':') || name.contains('\0'))
-        return false;
-    return QFile::decodeName(name) != archiveName;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!raw)
+            throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
+        if (QFile::decodeName(raw).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    if (count == 1) {
+        const char* raw = zip_get_name(zip, 0, ZIP_FL_ENC_RAW);
+        const QString only = raw ? QFile::decodeName(raw) : QString();
+        const bool bareName = !only.contains('/') && !only.contains('\\') && !only.contains(':') &&
+                              !only.startsWith('.');
+        if (bareName && only.endsWith(".dat", Qt::CaseInsensitive))
+            return 0;
+    }
+    return -1;
 }
 
-QString zipErrorText(zip_t* zip)
+qint64 freeBytes(const QString& folder)
 {
-    return QString::fromLocal8Bit(zip_strerror(zip));
+    QStorageInfo storage(folder);
+    storage.refresh();
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
 }
 
-void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const QString& archive)
+QString diskFullText(const QString& archive, qint64 needed, qint64 available)
+{
+    return "Cannot unpack " + archive + ": disk full (" + QString::number(needed) + " bytes needed, " +
+           QString::number(available) + " free)";
+}
+
+void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const QString& archive, qint64 cap,
+                  const ExtractionLimits& limits)
 {
     zip_file_t* entry = zip_fopen_index(zip, index, 0);
     if (!entry)
         throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        zip_fclose(entry);
-        throw Error("Cannot write " + target + ": " + out.errorString());
-    }
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
-        if (got < 0) {
-            const QString text = QString::fromLocal8Bit(zip_file_strerror(entry));
+    auto closeEntry = [&] {
+        if (entry)
             zip_fclose(entry);
-            out.cancelWriting();
-            throw Error("Damaged archive " + archive + ": " + text);
+        entry = nullptr;
+    };
+    try {
+        ReplacingFileWriter out(target);
+        const QString folder = QFileInfo(target).absolutePath();
+        constexpr qint64 kCheckEvery = qint64(16) << 20;
+        qint64 written = 0;
+        qint64 nextCheck = kCheckEvery;
+        char buffer[65536];
+        for (;;) {
+            const zip_int64_t got = zip_fread(entry, buffer, sizeof buffer);
+            if (got < 0)
+                throw Error("Damaged archive " + archive + ": " + QString::fromLocal8Bit(zip_file_strerror(entry)));
+            if (got == 0)
+                break;
+            written += got;
+            // The sizes in the archive may lie; what counts is what comes out.
+            if (written > cap)
+                throw Error("Refused archive " + archive + ": its entry expands beyond " + QString::number(cap) +
+                            " bytes");
+            out.write(buffer, got);
+            if (written >= nextCheck) {
+                nextCheck += kCheckEvery;
+                const qint64 available = freeBytes(folder);
+                if (available >= 0 && available < limits.reserve)
+                    throw Error(diskFullText(archive, limits.reserve, available));
+            }
         }
-        if (got == 0)
-            break;
-        if (out.write(buffer, got) != got) {
-            zip_fclose(entry);
-            out.cancelWriting();
-            throw Error("Cannot write " + target + ": " + out.errorString());
-        }
+        // Closing checks the entry's CRC.
+        const int closed = zip_fclose(entry);
+        entry = nullptr;
+        if (closed != 0)
+            throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
+        out.commit();
+    } catch (...) {
+        closeEntry();
+        throw;
     }
-    // Closing checks the entry's CRC.
-    if (zip_fclose(entry) != 0) {
-        out.cancelWriting();
-        throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
-    }
-    if (!out.commit())
-        throw Error("Cannot write " + target + ": " + out.errorString());
 }
 
 } // namespace
@@ -126,38 +178,30 @@ QString DataFileArchivePath(const QString& dataFile)
 
 void ScrambleDataFile(const QString& dataFile)
 {
-    const QString partial = dataFile + ".scrambling";
-    try {
-        ScrambleFile(dataFile, partial, CipherKeys::kDataFileKey);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(dataFile).constData()) != 0) {
-        const QString reason = nativeError();
-        QFile::remove(partial);
-        throw Error("Cannot replace " + dataFile + ": " + reason);
-    }
+    ScrambleFile(dataFile, dataFile, CipherKeys::kDataFileKey);
 }
 
 void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
 {
-    if (scramble)
-        ScrambleDataFile(dataFile);
+    const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
+    // The data file itself changes only when the complete archive takes its
+    // place: a scrambled copy beside it goes into the archive.
+    const QString scrambled = info.path() + "/." + info.fileName() + ".scrambled";
     try {
+        if (scramble)
+            ScrambleFile(dataFile, scrambled, CipherKeys::kDataFileKey);
         try {
-            writeArchive(archive, dataFile);
+            writeArchive(archive, scramble ? scrambled : dataFile, info.fileName());
         } catch (const Error& failure) {
-            QFile::remove(archive);
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
+        QFile::remove(scrambled);
         if (!replaceFile(pause, archive, dataFile))
             throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
     } catch (...) {
-        // Leave the data file as the run wrote it.
-        if (scramble)
-            ScrambleDataFile(dataFile);
+        QFile::remove(scrambled);
+        QFile::remove(archive);
         throw;
     }
 }
@@ -174,7 +218,7 @@ QString TakeReceivedArchive(Pause& pause, const QString& dataFile)
     return archive;
 }
 
-void ExtractDataFile(const QString& archive)
+void ExtractDataFile(const QString& archive, const QString& dataFile, const ExtractionLimits& limits)
 {
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
@@ -186,22 +230,34 @@ void ExtractDataFile(const QString& archive)
         throw Error("Damaged archive " + archive + ": " + text);
     }
     try {
-        const QFileInfo info(archive);
-        const QString folder = info.absolutePath();
-        const zip_int64_t count = zip_get_num_entries(zip, 0);
-        QStringList targets;
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-            if (!raw)
-                throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
-            const QByteArray name(raw);
-            if (!isSafeEntryName(name, info.fileName()))
-                throw Error("Refused archive " + archive + ": the entry \"" + QString::fromLatin1(name) +
-                            "\" is not a plain file name in " + folder);
-            targets << folder + "/" + QFile::decodeName(name);
-        }
-        for (zip_int64_t i = 0; i < count; ++i)
-            extractEntry(zip, static_cast<zip_uint64_t>(i), targets[static_cast<qsizetype>(i)], archive);
+        const QString target = QFileInfo(archive).absolutePath() + "/" + QFileInfo(NormalizePath(dataFile)).fileName();
+        const QString name = QFileInfo(target).fileName();
+        // Only the data file's own entry is written, and only under the data
+        // file's path; any other entry is ignored.
+        const zip_int64_t index = dataFileEntry(zip, name, archive);
+        if (index < 0)
+            throw Error("Refused archive " + archive + ": it holds no entry named \"" + name + "\"");
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+            throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
+        // The compressed data lies inside the archive, whatever the entry claims.
+        qint64 compressed = QFileInfo(archive).size();
+        if ((stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size < static_cast<zip_uint64_t>(compressed))
+            compressed = static_cast<qint64>(stat.comp_size);
+        const qint64 byRatio = compressed > limits.ceiling / limits.maxRatio ? limits.ceiling
+                                                                              : compressed * limits.maxRatio;
+        const qint64 cap = std::min(limits.ceiling, std::max(limits.alwaysAllowed, byRatio));
+        const qint64 declared = (stat.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(std::min<zip_uint64_t>(
+                                                                   stat.size, static_cast<zip_uint64_t>(INT64_MAX)))
+                                                             : 0;
+        if (declared > cap)
+            throw Error("Refused archive " + archive + ": its entry would expand to " + QString::number(declared) +
+                        " bytes, more than " + QString::number(cap));
+        const qint64 available = freeBytes(QFileInfo(target).absolutePath());
+        if (available >= 0 && declared > available - limits.reserve)
+            throw Error(diskFullText(archive, declared + limits.reserve, available));
+        extractEntry(zip, static_cast<zip_uint64_t>(index), target, archive, cap, limits);
     } catch (...) {
         zip_discard(zip);
         throw;
@@ -209,10 +265,10 @@ void ExtractDataFile(const QString& archive)
     zip_discard(zip);
 }
 
-QString UnpackDataFile(Pause& pause, const QString& dataFile)
+QString UnpackDataFile(Pause& pause, const QString& dataFile, const ExtractionLimits& limits)
 {
     const QString archive = TakeReceivedArchive(pause, dataFile);
-    ExtractDataFile(archive);
+    ExtractDataFile(archive, dataFile, limits);
     return archive;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 namespace vantreo {
 
@@ -19,10 +20,10 @@ QString DataFileArchivePath(const QString& dataFile);
 // leaves it as it was. Raises vantreo::Error.
 void ScrambleDataFile(const QString& dataFile);
 
-// Optionally scrambles the data file, packs it into the archive beside it and
-// puts the archive in the data file's place. The data file is replaced only by
-// a complete archive: when packing fails the data file stays, as it was before
-// (unscrambled again), and the failure is raised.
+// Packs the data file, scrambled first when asked, into the archive beside it
+// and puts the archive in the data file's place. The data file is replaced only
+// by a complete archive: when scrambling or packing fails (a full disk says
+// "disk full") the data file stays as it was and the failure is raised.
 void PackDataFile(Pause& pause, const QString& dataFile, bool scramble);
 
 // Receiving side, first half: copies the received file to its archive name and
@@ -30,13 +31,29 @@ void PackDataFile(Pause& pause, const QString& dataFile, bool scramble);
 // the received file stays as it was and the failure is raised.
 QString TakeReceivedArchive(Pause& pause, const QString& dataFile);
 
-// Receiving side, second half: writes every entry of the archive into the
-// archive's own folder. Entry names with a folder part, "..", a drive or an
-// absolute path are refused before anything is written. A damaged archive
-// raises a clear error; the archive itself always stays.
-void ExtractDataFile(const QString& archive);
+// How far the data file of a received archive may expand. A data file is
+// separator-joined text, which Deflate shrinks some 5 to 20 times and seldom
+// more than 100; Deflate itself cannot pass about 1030, which an archive built
+// to fill the disk (a "zip bomb": 6 MB of zeros unpacking to 6 GiB) reaches. So
+// the entry may expand to 100 times its compressed size, always to 256 MiB
+// (small files of any ratio do no harm) and never past 64 GiB; and it must
+// leave 64 MiB free on the disk for the logs and the databases.
+struct ExtractionLimits {
+    qint64 maxRatio = 100;
+    qint64 alwaysAllowed = qint64(256) << 20;
+    qint64 ceiling = qint64(64) << 30;
+    qint64 reserve = qint64(64) << 20;
+};
+
+// Receiving side, second half: writes the archive's entry named like the data
+// file (in any letter case) to the data file's name in the archive's folder,
+// under a temporary name until it is complete. Other entries are ignored; an
+// archive without that entry, or whose entry expands past the limits, is
+// refused. A damaged archive raises a clear error, a full disk an error that
+// says "disk full"; the archive itself always stays.
+void ExtractDataFile(const QString& archive, const QString& dataFile, const ExtractionLimits& limits = {});
 
 // Both halves in order; returns the archive path.
-QString UnpackDataFile(Pause& pause, const QString& dataFile);
+QString UnpackDataFile(Pause& pause, const QString& dataFile, const ExtractionLimits& limits = {});
 
 } // namespace vantreo

@@ -1,4 +1,5 @@
 #include "shell/AppContext.h"
+#include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/Startup.h"
 #include "shell/Texts.h"
@@ -33,6 +34,16 @@ AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn,
       mainErrorFile(exeDir + "/Log/Task0000/File0000.err"),
       logDir(exeDir + "/Log/")
 {
+    // Notices about the settings file (rewritten in place, switched to UTF-8)
+    // reach the operator and the program-wide error file.
+    settings.setWarningHandler([this](const QString& text) {
+        frontEnd.showError(text);
+        try {
+            logErrorLine(0, logger.SubjectLine(baseName + ".ini", text));
+        } catch (const Error& e) {
+            frontEnd.showError(e.text()); // the settings write itself succeeded
+        }
+    });
 }
 
 QString AppContext::taskLogFile(int task) const

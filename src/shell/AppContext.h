@@ -38,6 +38,7 @@ public:
 
     const OperatingMode mode;
     QString title;             // application name + " - " + manager name
+    QString caption;           // the main window's caption: title + " " + version
     const QString mainLogFile;   // exeDir/Log/Task0000/File0000.log
     const QString mainErrorFile; // exeDir/Log/Task0000/File0000.err
     const QString logDir;        // exeDir/Log/

@@ -1,6 +1,7 @@
 #include "shell/Helpers.h"
 #include "shell/CipherKeys.h"
 #include "shell/Error.h"
+#include "shell/FileWriter.h"
 #include "shell/Texts.h"
 
 #include <QDir>
@@ -172,15 +173,25 @@ qint64 LocalFileSize(const QString& path)
     return matches.isEmpty() ? -1 : matches.first().size();
 }
 
-QByteArray ScrambleBytes(const QByteArray& data, quint16 key)
+namespace {
+
+// Scrambles bytes that start `offset` bytes into the file: the key's shift
+// follows the position in the file, in a cycle of 32.
+void scrambleAt(char* bytes, qint64 size, qint64 offset, quint16 key)
 {
-    QByteArray result = data;
-    char* bytes = result.data();
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        const quint32 shifted = static_cast<quint32>(key) >> (i % 32);
+    for (qint64 i = 0; i < size; ++i) {
+        const quint32 shifted = static_cast<quint32>(key) >> ((offset + i) % 32);
         const quint8 mask = static_cast<quint8>(~(shifted & 0xFF));
         bytes[i] = static_cast<char>(static_cast<quint8>(bytes[i]) ^ mask);
     }
+}
+
+} // namespace
+
+QByteArray ScrambleBytes(const QByteArray& data, quint16 key)
+{
+    QByteArray result = data;
+    scrambleAt(result.data(), result.size(), 0, key);
     return result;
 }
 
@@ -189,13 +200,23 @@ void ScrambleFile(const QString& source, const QString& destination, quint16 key
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw Error("Cannot open " + source + ": " + in.errorString());
-    const QByteArray scrambled = ScrambleBytes(in.readAll(), key);
+    // Written beside the destination and renamed over it only when complete,
+    // so a full disk leaves the destination (often the source itself) as it was.
+    ReplacingFileWriter out(destination);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    qint64 offset = 0;
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0)
+            throw Error("Cannot read " + source + ": " + in.errorString());
+        if (got == 0)
+            break;
+        scrambleAt(buffer.data(), got, offset, key);
+        out.write(buffer.constData(), got);
+        offset += got;
+    }
     in.close();
-    QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error("Cannot write " + destination + ": " + out.errorString());
-    if (out.write(scrambled) != scrambled.size())
-        throw Error("Cannot write " + destination + ": " + out.errorString());
+    out.commit();
 }
 
 namespace {

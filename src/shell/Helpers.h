@@ -35,6 +35,8 @@ bool CopyFileRetry(Pause& pause, const QString& source, const QString& destinati
 // Size of the first file matching `path` (wildcards allowed in the name), -1 when none.
 qint64 LocalFileSize(const QString& path);
 // Writes a scrambled copy; applying it twice with the same key restores the bytes.
+// `destination` may be `source`; it is replaced only by a complete copy, so any
+// failure (vantreo::Error; "disk full" when there is no room) leaves it as it was.
 void ScrambleFile(const QString& source, const QString& destination, quint16 key);
 QByteArray ScrambleBytes(const QByteArray& data, quint16 key);
 QString EncryptText(const QString& text, quint16 key);

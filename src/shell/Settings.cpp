@@ -1,12 +1,17 @@
 #include "shell/Settings.h"
 #include "shell/Error.h"
+#include "shell/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantreo {
 
@@ -40,6 +45,57 @@ QString valueOf(const QString& line)
     return line.mid(eq + 1).trimmed();
 }
 
+const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isValidUtf8(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString ignored = decoder.decode(data);
+    return !decoder.hasError();
+}
+
+// Writes all of `data` from the start of the file; 0 or the error number.
+int writeAll(int fd, const QByteArray& data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
+// Rewrites an existing file where it stands, for a folder that accepts no
+// temporary file. The room is reserved first, so a full disk fails before the
+// old content is touched; every step, the close included, is checked.
+void writeInPlace(const QString& path, const QByteArray& data)
+{
+    const auto failure = [&path](int error) { return Error("Cannot write " + path + ": " + qt_error_string(error)); };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw failure(errno);
+    int error = 0;
+    if (!data.isEmpty()) {
+        error = ::posix_fallocate(fd, 0, data.size());
+        if (error == EOPNOTSUPP || error == ENOSYS)
+            error = 0; // no reservation on this file system; the writes are still checked
+    }
+    if (!error)
+        error = writeAll(fd, data);
+    if (!error && ::ftruncate(fd, data.size()) != 0)
+        error = errno;
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (error)
+        throw failure(error);
+}
+
 } // namespace
 
 Settings::Settings(QString path) : path_(std::move(path)) {}
@@ -64,18 +120,34 @@ void Settings::reloadIfChanged() const
     if (loaded_ && stamp == loadedStamp_)
         return;
     lines_.clear();
+    rawLines_.clear();
     newline_ = "\n";
+    windows1252_ = false;
+    byteOrderMark_ = false;
     if (stamp.exists) {
         QFile file(path_);
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray data = file.readAll();
+            QByteArray data = file.readAll();
             if (data.contains("\r\n"))
                 newline_ = "\r\n";
-            QString text = QString::fromUtf8(data);
-            text.remove('\r');
-            lines_ = text.split('\n');
-            if (!lines_.isEmpty() && lines_.last().isEmpty())
-                lines_.removeLast();
+            byteOrderMark_ = data.startsWith(kByteOrderMark);
+            if (byteOrderMark_)
+                data.remove(0, kByteOrderMark.size());
+            // Without a mark, a file that is not valid UTF-8 was written by a
+            // Windows program in its code page.
+            windows1252_ = !byteOrderMark_ && !isValidUtf8(data);
+            qsizetype start = 0;
+            while (start < data.size()) {
+                qsizetype end = data.indexOf('\n', start);
+                end = end < 0 ? data.size() : end + 1;
+                const QByteArray raw = data.mid(start, end - start);
+                QByteArrayView body(raw);
+                while (body.endsWith('\n') || body.endsWith('\r'))
+                    body.chop(1);
+                lines_.append(windows1252_ ? DecodeWindows1252(body) : QString::fromUtf8(body));
+                rawLines_.append(raw);
+                start = end;
+            }
         }
     }
     sectionIndexValid_ = false;
@@ -151,6 +223,10 @@ qint64 Settings::readInteger(const QString& section, const QString& key, qint64 
         value = -text.mid(3).toLongLong(&ok, 16);
     else
         value = text.toLongLong(&ok, 10);
+    // Settings hold 32-bit integers: a larger number is not read as another
+    // value (4294967301 is not 5), it is as unconvertible as any other text.
+    if (value != static_cast<qint32>(value))
+        ok = false;
     return ok ? value : fallback;
 }
 
@@ -184,11 +260,16 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
         if (sectionIndexValid_)
             sectionIndex_.insert(section.toCaseFolded(), static_cast<int>(lines_.size()) - 1);
         lines_.append(key + "=" + clean);
+        rawLines_.resize(lines_.size());
         return;
     }
     const int k = findKey(s, key);
     if (k >= 0) {
-        lines_[k] = keyOf(lines_[k]) + "=" + clean;
+        const QString changed = keyOf(lines_[k]) + "=" + clean;
+        if (changed != lines_[k]) {
+            lines_[k] = changed;
+            rawLines_[k].clear();
+        }
         return;
     }
     // Insert after the last non-blank line of the section.
@@ -198,6 +279,7 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
             insertAt = i + 1;
     }
     lines_.insert(insertAt, key + "=" + clean);
+    rawLines_.insert(insertAt, QByteArray());
     // The sections below the new line move down by one.
     for (auto it = sectionIndex_.begin(); it != sectionIndex_.end(); ++it) {
         if (it.value() >= insertAt)
@@ -205,42 +287,130 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
     }
 }
 
-void Settings::save()
+QByteArray Settings::encodedFile()
 {
-    QByteArray data;
-    for (const QString& line : std::as_const(lines_)) {
-        data += line.toUtf8();
-        data += newline_.toUtf8();
+    if (windows1252_) {
+        // A value the code page cannot hold turns the whole file into UTF-8,
+        // marked so that editors and the next read take it as such.
+        for (int i = 0; i < lines_.size(); ++i) {
+            if (rawLines_[i].isEmpty() && !EncodeWindows1252(lines_[i])) {
+                windows1252_ = false;
+                byteOrderMark_ = true;
+                for (QByteArray& raw : rawLines_)
+                    raw.clear();
+                saveNotices_ << QString("%1 is now written in UTF-8: the value of %2 cannot be written "
+                                            "in Windows-1252")
+                                        .arg(QDir::toNativeSeparators(path_), keyOf(lines_[i]));
+                break;
+            }
+        }
     }
+    const QByteArray newline = newline_.toLatin1();
+    QByteArray data = byteOrderMark_ ? kByteOrderMark : QByteArray();
+    for (int i = 0; i < lines_.size(); ++i) {
+        QByteArray& raw = rawLines_[i];
+        if (raw.isEmpty())
+            raw = (windows1252_ ? *EncodeWindows1252(lines_[i]) : lines_[i].toUtf8()) + newline;
+        else if (!raw.endsWith('\n'))
+            raw += newline; // the last line of the file, no longer last or now ended
+        data += raw;
+    }
+    return data;
+}
+
+void Settings::writeFile(const QByteArray& data)
+{
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
         throw Error("Cannot create " + folder);
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error("Cannot write " + path_ + ": " + file.errorString());
-    file.write(data);
-    if (beforeCommit)
-        beforeCommit(data);
-    if (!file.commit())
-        throw Error("Cannot write " + path_ + ": " + file.errorString());
-    loadedStamp_ = stampOf(path_);
+    if (!refuseTemporaryFile && file.open(QIODevice::WriteOnly)) {
+        // Written past QSaveFile's own buffer: that takes a short write on a
+        // full disk for success and would rename a cut-off file into place.
+        int error = writeAll(file.handle(), data);
+        if (!error && ::fsync(file.handle()) != 0)
+            error = errno;
+        if (beforeCommit)
+            beforeCommit(data);
+        if (error) {
+            file.cancelWriting();
+            throw Error("Cannot write " + path_ + ": " + qt_error_string(error));
+        }
+        if (!file.commit())
+            throw Error("Cannot write " + path_ + ": " + file.errorString());
+        inPlaceReported_ = false;
+        return;
+    }
+    // No temporary file beside the settings file: an existing file is
+    // rewritten where it stands, and the operator learns once that a crash
+    // mid-write could now damage it.
+    const QString refusal = refuseTemporaryFile ? QString("no temporary file allowed") : file.errorString();
+    if (!QFileInfo(path_).isFile())
+        throw Error("Cannot write " + path_ + ": " + refusal);
+    writeInPlace(path_, data);
+    if (!inPlaceReported_) {
+        inPlaceReported_ = true;
+        saveNotices_ << QString("Cannot create a temporary file beside %1 (%2): the settings file is "
+                                    "rewritten in place and could be damaged by a crash during a write")
+                                .arg(QDir::toNativeSeparators(path_), refusal);
+    }
+}
+
+void Settings::save()
+{
+    saveNotices_.clear();
+    try {
+        writeFile(encodedFile());
+        loadedStamp_ = stampOf(path_);
+    } catch (...) {
+        // What did not reach the disk is not served from memory: the next
+        // access reads the file again.
+        loaded_ = false;
+        throw;
+    }
+    QMutexLocker lock(&warningMutex_);
+    pendingWarnings_ += saveNotices_;
+}
+
+void Settings::setWarningHandler(std::function<void(const QString&)> handler)
+{
+    {
+        QMutexLocker lock(&warningMutex_);
+        warningHandler_ = std::move(handler);
+    }
+    deliverWarnings();
+}
+
+void Settings::deliverWarnings()
+{
+    QStringList warnings;
+    std::function<void(const QString&)> handler;
+    {
+        QMutexLocker lock(&warningMutex_);
+        if (!warningHandler_)
+            return;
+        warnings.swap(pendingWarnings_);
+        handler = warningHandler_;
+    }
+    for (const QString& warning : std::as_const(warnings))
+        handler(warning);
 }
 
 void Settings::writeText(const QString& section, const QString& key, const QString& value)
 {
-    QMutexLocker lock(&mutex_);
-    reloadIfChanged();
-    setValue(section, key, value);
-    save();
+    writeTexts(section, {{key, value}});
 }
 
 void Settings::writeTexts(const QString& section, const QList<QPair<QString, QString>>& values)
 {
-    QMutexLocker lock(&mutex_);
-    reloadIfChanged();
-    for (const auto& [key, value] : values)
-        setValue(section, key, value);
-    save();
+    {
+        QMutexLocker lock(&mutex_);
+        reloadIfChanged();
+        for (const auto& [key, value] : values)
+            setValue(section, key, value);
+        save();
+    }
+    deliverWarnings();
 }
 
 void Settings::writeInteger(const QString& section, const QString& key, qint64 value)

@@ -30,10 +30,11 @@ QString ExecutableBaseName(const QString& exeFileName)
 
 QString SingleInstanceName(const QString& exePath)
 {
-    QString name = exePath;
-    name.replace('\\', '-');
-    name.replace('/', '-');
-    return name.toUpper();
+    const QFileInfo exe(exePath);
+    const QString folder = exe.absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    // A folder that does not exist (yet) keys by its cleaned path.
+    return (canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + "/" + exe.fileName();
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& instanceName, const QString& lockFolder)
@@ -41,7 +42,7 @@ std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& instanceN
     if (instanceName.trimmed().isEmpty())
         return nullptr;
     const QString folder = lockFolder.isEmpty() ? QDir::tempPath() : lockFolder;
-    const QByteArray hash = QCryptographicHash::hash(instanceName.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash = QCryptographicHash::hash(instanceName.toUtf8(), QCryptographicHash::Sha256).toHex();
     std::unique_ptr<SingleInstance> instance(new SingleInstance(folder + "/vantreo-" + QString::fromLatin1(hash) + ".lock"));
     // Never time out a live holder; a lock whose process is gone is removed by tryLock.
     instance->lock_.setStaleLockTime(0);

@@ -13,7 +13,10 @@ namespace vantreo {
 QString AbsoluteExecutablePath(const QString& argv0);
 // The file name without a trailing ".exe" (any letter case).
 QString ExecutableBaseName(const QString& exeFileName);
-// The name that keys the single instance: the full path, separators as "-", upper-cased.
+// The name that keys the single instance: the executable's folder with every
+// symlink resolved, "/", and the file name as started. Two ways into one folder
+// share it; a symlinked binary keeps its own name (its own installation); letter
+// case counts, as it does for the settings file.
 QString SingleInstanceName(const QString& exePath);
 
 // Holds the single-instance lock for the life of the process. A lock left by a
@@ -21,6 +24,7 @@ QString SingleInstanceName(const QString& exePath);
 class SingleInstance {
 public:
     // Null when another process holds the lock for this name or the name is empty.
+    // The lock file is named by the name's SHA-256, so any name is a safe file name.
     static std::unique_ptr<SingleInstance> acquire(const QString& instanceName, const QString& lockFolder = {});
 
 private:

@@ -15,10 +15,15 @@ inline constexpr const char* FileDeleteDenied = "File Delete Denied.";
 inline constexpr const char* AreYouSureToQuit = "Are You Sure To Quit ?";
 inline constexpr const char* NoSelectedItems = "No Selected Items !";
 inline constexpr const char* PleaseWait = "* Please Wait *";
+// The shut-down companion at its time: the subject is its file name.
+inline constexpr const char* CompanionMissing = "Not Started: no executable file";
+inline constexpr const char* CompanionFailed = "Not Started: the program could not be started";
 
 inline constexpr const char* StartRunTheTask = "Start Run The Task";
 inline constexpr const char* StartRunSelectedTask = "Start Run Selected Task";
 inline constexpr const char* TaskCompleted = "Task Completed";
+inline constexpr const char* TaskStopped = "Task Stopped";
+inline constexpr const char* TaskFailed = "Task Failed: ";
 inline constexpr const char* TaskModifiedAndSaved = "Task Has Been Modified And Saved";
 
 // Task list columns.

@@ -16,21 +16,43 @@ enum class DueVerdict {
     LastRunUnreadable // the stored completion cannot be read: nothing runs
 };
 
-// Supplies the stored `Last_Run_FormatDateTime`, empty when missing. It is
-// called only when the rule needs the repeat guard.
-using LastRunSource = std::function<std::optional<QString>()>;
+// The last completion of a task as the repeat guard sees it.
+struct LastCompletion {
+    QString stored;    // `Last_Run_FormatDateTime` as stored
+    QDateTime instant; // the exact moment, when known (this program wrote `stored`)
+};
+
+// Supplies the last completion, empty when `Last_Run_FormatDateTime` is
+// missing. It is called only when the rule needs the repeat guard.
+using LastRunSource = std::function<std::optional<LastCompletion>()>;
 
 // The moment of a tick, with its local date and time worked out once (each
-// conversion of a local date-time costs a time-zone lookup). `previousTick`,
-// when valid and at most a minute earlier, is the tick before it: the seconds
-// since then all count for a Daily task, so a tick that comes late (or a
-// second the timer skipped) does not lose a Daily run.
+// conversion of a local date-time costs a time-zone lookup). The moment's own
+// zone (a named zone, or the system's local time) is the schedule's zone.
+// `previousTick`, when valid and at most a minute earlier, is the tick before
+// it: the seconds since then all count for a Daily task, so a tick that comes
+// late (or a second the timer skipped) does not lose a Daily run.
 struct ScheduleMoment {
     ScheduleMoment(const QDateTime& moment, const QDateTime& previousTick = {});
     QDateTime at;
     QDate date;
     QTime time;
+    qint64 utc = 0;  // seconds since the epoch
+    qint64 wall = 0; // the local date and time as WallSeconds
     int seconds = 1; // seconds this tick stands for, ending at `at`
+    // Offsets from UTC now, `seconds` ago and a minute ago: while they agree
+    // the clock did not jump, and wall-clock arithmetic is exact.
+    int offset = 0;
+    int offsetTickStart = 0;
+    int offsetMinuteAgo = 0;
+
+    // The wall clock first reached `day` `time` within the seconds this tick
+    // stands for, or within the last minute, ending now.
+    bool reachedThisTick(const QDate& day, const QTime& time) const;
+    bool reachedThisMinute(const QDate& day, const QTime& time) const;
+
+private:
+    bool reachedWithin(const QDate& day, const QTime& time, int span, int offsetThen) const;
 };
 
 // Repeat guard: a task completed less than 0.00069444 of a day ago (just
@@ -48,6 +70,10 @@ inline constexpr qint64 kRepeatGuardMsecs = 60000;
 //   Monthly  guard passed, the day of month is today's, the minute matches
 //   Yearly   as Monthly, and the month is the current one
 //   Timer    guard passed, the tick counter reached timer minutes x 60
+// The schedule time of a day stands for one instant: in an hour the clock
+// repeats, its first occurrence; in an hour the clock skips, the first moment
+// after the skip. So a scheduled day runs once, also on the days daylight
+// saving time begins or ends. The repeat guard measures real elapsed time.
 DueVerdict EvaluateDue(const TaskSlot& slot, const ScheduleMoment& now, bool manual, const LastRunSource& lastRun,
                        const RegionalSettings& regional);
 

@@ -18,14 +18,18 @@ class StepSequence {
 public:
     StepSequence(AppContext& ctx, const RunRequest& request) : ctx_(ctx), request_(request) {}
 
-    // A main step: skipped once the program is stopping.
+    // A main step: skipped once the run is asked to stop. A stop that came
+    // while it worked may have cut it short, so the run counts as stopped.
     bool step(const std::function<void()>& work)
     {
         if (request_.stopRequested()) {
             stopped_ = true;
             return false;
         }
-        return cleanUp(work);
+        const bool returned = cleanUp(work);
+        if (request_.stopRequested())
+            stopped_ = true;
+        return returned;
     }
 
     // A step that runs whatever happened before. False when it raised.
@@ -70,7 +74,7 @@ public:
         if (first_)
             std::rethrow_exception(first_);
         if (stopped_)
-            throw Error(Texts::RunStopped);
+            throw RunStopped();
     }
 
 private:
@@ -94,6 +98,8 @@ QString errorText(const std::exception_ptr& error)
 }
 
 } // namespace
+
+RunStopped::RunStopped() : Error(Texts::RunStopped) {}
 
 void RunTask(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
@@ -130,16 +136,37 @@ RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
     const int task = request.task;
     const QString caption = request.caption;
-    RunOutcome outcome{task, request.manual, {}};
+    RunOutcome outcome;
+    outcome.task = task;
+    outcome.manual = request.manual;
     try {
         RunTask(ctx, steps, request);
         // The completion, not the start, is recorded.
-        WriteLastRun(ctx.settings, task, ctx.clock.now(), ctx.regional);
+        const QDateTime completed = ctx.clock.now();
+        try {
+            WriteLastRun(ctx.settings, task, completed, ctx.regional);
+        } catch (const Error& e) {
+            // The next due test would read the old time: that must not pass unnoticed.
+            ctx.logErrorLine(task, ctx.logger.SubjectLine(caption, e.text()));
+            throw;
+        }
+        outcome.completed = completed;
+        outcome.storedCompletion = StoredMomentText(completed, ctx.regional);
+    } catch (const RunStopped& e) {
+        outcome.result = RunOutcome::Result::Stopped;
+        outcome.error = e.text();
     } catch (...) {
+        outcome.result = RunOutcome::Result::Failed;
         outcome.error = errorText(std::current_exception());
     }
+    QString line;
+    switch (outcome.result) {
+    case RunOutcome::Result::Completed: line = QString("- ") + Texts::TaskCompleted; break;
+    case RunOutcome::Result::Stopped: line = QString("- ") + Texts::TaskStopped; break;
+    case RunOutcome::Result::Failed: line = QString("- ") + Texts::TaskFailed + outcome.error.simplified(); break;
+    }
     try {
-        ctx.logLine(task, caption, QString("- ") + Texts::TaskCompleted);
+        ctx.logLine(task, caption, line);
     } catch (const Error& e) {
         ctx.frontEnd.showError(e.text());
     }

@@ -104,13 +104,23 @@ DueVerdict TaskScheduler::checkTaskSchedule(int task, bool manual, const Schedul
                               ? period - slot.tickCounter
                               : -1);
 
-    const DueVerdict verdict = EvaluateDue(
-        slot, now, manual, [this, task] { return ReadLastRunStored(ctx_.settings, task); }, ctx_.regional);
+    const DueVerdict verdict =
+        EvaluateDue(slot, now, manual, [this, task] { return lastCompletion(task); }, ctx_.regional);
     if (verdict == DueVerdict::OutsideWindow && slot.tickCounter >= period)
         slot.tickCounter = 0;
     else if (verdict == DueVerdict::LastRunUnreadable)
         reportUnreadableLastRun(task);
     return verdict;
+}
+
+std::optional<LastCompletion> TaskScheduler::lastCompletion(int task) const
+{
+    const std::optional<QString> stored = ReadLastRunStored(ctx_.settings, task);
+    if (!stored)
+        return std::nullopt;
+    // The remembered moment holds only while the file still has its text.
+    const LastCompletion& known = completions_[static_cast<size_t>(task)];
+    return LastCompletion{*stored, known.stored == *stored ? known.instant : QDateTime()};
 }
 
 void TaskScheduler::reportUnreadableLastRun(int task)
@@ -215,6 +225,8 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
     slot.state = RunState::Idle;
     running_ = 0;
     runStop_.reset();
+    if (outcome.result == RunOutcome::Result::Completed)
+        completions_[static_cast<size_t>(task)] = {outcome.storedCompletion, outcome.completed};
     // The line shows the new Last_Run; after a Timer run its countdown restarts.
     table_.RefreshViewListCount(task, runningTimerType_);
     ctx_.frontEnd.setBusy(false);

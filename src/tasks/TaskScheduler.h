@@ -1,5 +1,6 @@
 #pragma once
 #include "tasks/ScheduleRule.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskListModel.h"
 #include "tasks/TaskRunner.h"
 #include "tasks/TaskTable.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -102,6 +104,7 @@ signals:
 
 private:
     DueVerdict checkTaskSchedule(int task, bool manual, const ScheduleMoment& now);
+    std::optional<LastCompletion> lastCompletion(int task) const;
     void reportUnreadableLastRun(int task);
     void beginRun(int task, bool manual, const ManualRun& manualRun = {},
                   std::shared_ptr<std::atomic_bool> stop = nullptr);
@@ -127,6 +130,10 @@ private:
     bool suspended_ = false;
     bool stopping_ = false;
     QDateTime previousTick_;
+    // The exact moment of each task's last completion in this process, with
+    // the text written for it: the stored text alone is ambiguous in the
+    // hour the clock repeats.
+    std::array<LastCompletion, kMaxTasks + 1> completions_;
 };
 
 } // namespace vantreo

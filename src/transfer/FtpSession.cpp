@@ -107,25 +107,61 @@ void CloseFtpSession(TransferRun& run, FtpSession& session, const char* side)
     run.wait(500);
 }
 
+namespace {
+
+// Best effort: a leftover temporary name is invisible to receivers.
+void removeQuietly(FtpClient& client, const QString& remotePath)
+{
+    try {
+        client.remove(remotePath);
+    } catch (const std::exception&) {
+    }
+}
+
+// Renames the complete temporary file into place. A server that refuses to
+// rename over an existing file has that file removed first, but only now that
+// the new one is complete under the temporary name. False when the server does
+// not rename at all.
+bool renameIntoPlace(FtpClient& client, const QString& temp, const QString& remotePath, bool replace)
+{
+    try {
+        client.rename(temp, remotePath);
+        return true;
+    } catch (const std::exception&) {
+        if (!replace)
+            return false;
+    }
+    removeQuietly(client, remotePath);
+    try {
+        client.rename(temp, remotePath);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void StoreWhole(FtpClient& client, const QString& localPath, const QString& remotePath, bool replace)
 {
     const QString temp = TransferTempPath(remotePath);
     try {
         client.store(localPath, temp);
-        try {
-            client.rename(temp, remotePath);
-        } catch (const std::exception&) {
-            if (!replace)
-                throw;
-            client.remove(remotePath);
-            client.rename(temp, remotePath);
-        }
     } catch (...) {
-        try {
-            client.remove(temp);
-        } catch (const std::exception&) {
-            // The temporary name is invisible to receivers; a leftover does no harm.
-        }
+        removeQuietly(client, temp);
+        throw;
+    }
+    if (renameIntoPlace(client, temp, remotePath, replace))
+        return;
+    // The server does not rename: the plain upload under the final name is all
+    // it allows. When that name was free before (files are kept, not replaced),
+    // a failed upload leaves no partial file there for a receiver to take.
+    removeQuietly(client, temp);
+    try {
+        client.store(localPath, remotePath);
+    } catch (...) {
+        if (!replace)
+            removeQuietly(client, remotePath);
         throw;
     }
 }

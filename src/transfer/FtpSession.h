@@ -46,7 +46,9 @@ QString HostStatusHead(const FtpSession& session);
 
 // Stores `localPath` under the temporary name of `remotePath`, then renames it
 // into place. With `replace`, a server that refuses to rename over an existing
-// file has that file removed first. The temporary file is removed on failure.
+// file has that file removed once the new one is complete under the temporary
+// name. A server that does not rename at all gets the temporary file removed
+// and a plain upload under `remotePath`. A failed upload removes the temporary file.
 void StoreWhole(FtpClient& client, const QString& localPath, const QString& remotePath, bool replace);
 // Retrieves `remoteName` into the temporary name of `localPath`, then renames it
 // into place (replacing an existing file only with `replace`). A failure leaves

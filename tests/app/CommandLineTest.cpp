@@ -148,12 +148,15 @@ TEST(CommandLine, SigtermDuringARunLetsItEndBeforeStopped)
     QString out;
     ASSERT_TRUE(waitForOutput(process, out, "Start Run The Task", 15000)) << qPrintable(out);
     // The run is in progress (its step pauses 500 ms): it ends at a safe
-    // point, and its completion line comes before "Stopped".
+    // point, and its last line comes before "Stopped". A stop that lands
+    // inside the transfer itself makes it "Task Stopped" instead.
     EXPECT_EQ(terminate(process), 0);
     out += QString::fromUtf8(process.readAllStandardOutput());
-    const qsizetype completed = out.indexOf("\"1.Upload\" - Task Completed");
+    qsizetype ended = out.indexOf("\"1.Upload\" - Task Completed");
+    if (ended < 0)
+        ended = out.indexOf("\"1.Upload\" - Task Stopped");
     const qsizetype stopped = out.indexOf("\"vantreo\" Stopped");
-    EXPECT_TRUE(completed >= 0 && completed < stopped) << qPrintable(out);
+    EXPECT_TRUE(ended >= 0 && ended < stopped) << qPrintable(out);
 }
 
 TEST(CommandLine, TalvirenModeRunsNothing)

@@ -36,6 +36,10 @@ TEST(ModeQuadruple, ExportReadRejectsUnreadableFieldsBeforeTheChosenOne)
     EXPECT_EQ(ReadExportMode("0,0,0,0"), ExportMode::None);
     EXPECT_EQ(ReadExportMode("0,,-1,0"), std::nullopt);
     EXPECT_EQ(ReadExportMode("0,0,0"), std::nullopt);
+    EXPECT_EQ(ReadExportMode("0,-1,-1,0"), ExportMode::Differences); // the first true field wins
+    EXPECT_EQ(ReadExportMode("0,0,-1"), ExportMode::All);            // a missing field after the choice is fine
+    EXPECT_EQ(ReadExportMode("0,TRUE,0,0"), ExportMode::Differences);
+    EXPECT_EQ(ReadExportMode(""), std::nullopt);
     EXPECT_EQ(ExportModeLetter(ExportMode::AllIfChanged), "AC");
 }
 

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "FileSizeLimit.h"
 #include "engine/DataFileArchive.h"
 #include "shell/Error.h"
 
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <utility>
 
 namespace vantreo {
 namespace {
@@ -27,14 +30,51 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// An archive with one entry of the given name.
-void writeZip(const QString& path, const QByteArray& entryName, const QByteArray& content)
+// An archive with the given entries (name, content), Deflate at the highest level.
+void writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries)
 {
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     ASSERT_NE(zip, nullptr);
-    zip_source_t* source = zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
-    ASSERT_GE(zip_file_add(zip, entryName.constData(), source, ZIP_FL_ENC_RAW), 0);
+    for (const auto& [name, content] : entries) {
+        zip_source_t* source =
+            zip_source_buffer(zip, content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
+        const zip_int64_t index = zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9), 0);
+    }
     ASSERT_EQ(zip_close(zip), 0);
+}
+
+void writeZip(const QString& path, const QByteArray& entryName, const QByteArray& content)
+{
+    writeZip(path, {{entryName, content}});
+}
+
+// Bytes Deflate cannot shrink.
+QByteArray noiseBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (qsizetype i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// Sets the uncompressed size that the local and the central header of the
+// archive's only entry declare.
+void understateSize(QByteArray& archive, quint32 size)
+{
+    auto put = [&](qsizetype at) {
+        for (int b = 0; b < 4; ++b)
+            archive[at + b] = static_cast<char>((size >> (8 * b)) & 0xFF);
+    };
+    ASSERT_TRUE(archive.startsWith("PK\x03\x04"));
+    put(22);
+    const qsizetype central = archive.indexOf(QByteArray("PK\x01\x02"));
+    ASSERT_GT(central, 0);
+    put(central + 24);
 }
 
 class DataFileArchiveTest : public ::testing::Test {
@@ -149,6 +189,102 @@ TEST_F(DataFileArchiveTest, APackingFailureKeepsTheDataFileAsItWas)
     QFile kept(dataFile);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), sampleBytes());
+}
+
+TEST_F(DataFileArchiveTest, AFullDiskRaisesAndKeepsTheDataFileAsItWas)
+{
+    // Scrambling fails first, or (not scrambled) writing the archive does.
+    const QByteArray bytes = noiseBytes(20000);
+    for (const bool scramble : {true, false}) {
+        SCOPED_TRACE(scramble);
+        test::writeFileBytes(dataFile, bytes);
+        const test::LimitedRun outcome = test::RunWithFileSizeLimit(4096, [&] { PackDataFile(pause, dataFile, scramble); });
+        EXPECT_TRUE(outcome.raised) << "crashed: " << outcome.crashed;
+        EXPECT_EQ(test::readFileBytes(dataFile), bytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.dat"}));
+    }
+}
+
+TEST_F(DataFileArchiveTest, OnlyTheEntryNamedLikeTheDataFileIsWritten)
+{
+    writeZip(dataFile, {{"other.dat", "other"}, {"../x.dat", "planted"}, {"FILE0007.DAT", "mine"}});
+    UnpackDataFile(pause, dataFile);
+    EXPECT_EQ(test::readFileBytes(dataFile), "mine");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"File0007.dat", "File0007.zip"}));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/x.dat"));
+}
+
+TEST_F(DataFileArchiveTest, ARenamedDataFileUnpacksUnderTheReceivedName)
+{
+    // Sent as File0003_20240315.dat, received under a file endpoint's own name.
+    writeZip(dataFile, "File0003_20240315.dat", sampleBytes());
+    UnpackDataFile(pause, dataFile);
+    EXPECT_EQ(test::readFileBytes(dataFile), sampleBytes());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.dat", "File0007.zip"}));
+}
+
+TEST_F(DataFileArchiveTest, AnEntryThatExpandsPastTheLimitsIsRefusedBeforeItFillsTheDisk)
+{
+    // The limits are scaled down so that the archives stay small: any ratio up
+    // to 64 KiB, beyond that 100 times the compressed size, never past 1 MiB.
+    ExtractionLimits limits;
+    limits.alwaysAllowed = 64 * 1024;
+    limits.ceiling = 1024 * 1024;
+    const QByteArray zeros(4 * 1024 * 1024, '\0'); // compresses about 1000 times
+
+    const QString scratch = dir.path() + "/scratch.zip";
+    auto archiveOf = [&](const QByteArray& content) {
+        writeZip(scratch, "File0007.dat", content);
+        return test::readFileBytes(scratch);
+    };
+    QByteArray lying = archiveOf(zeros);
+    understateSize(lying, 1000);
+    struct Case {
+        const char* name;
+        QByteArray archive;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a bomb", archiveOf(zeros), true},
+        {"past the ceiling", archiveOf(noiseBytes(1024 * 1024 + 1)), true},
+        {"a bomb that understates its size", lying, true},
+        {"highly compressed but small", archiveOf(zeros.left(64 * 1024)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dataFile);
+        QFile::remove(path("File0007.zip"));
+        test::writeFileBytes(dataFile, c.archive);
+        if (!c.refused) {
+            UnpackDataFile(pause, dataFile, limits);
+            EXPECT_EQ(QFileInfo(dataFile).size(), 64 * 1024);
+            continue;
+        }
+        try {
+            UnpackDataFile(pause, dataFile, limits);
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().startsWith("Refused archive " + path("File0007.zip"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.zip"}));
+        EXPECT_EQ(test::readFileBytes(path("File0007.zip")), c.archive);
+    }
+}
+
+TEST_F(DataFileArchiveTest, NotEnoughFreeSpaceSaysDiskFull)
+{
+    ExtractionLimits limits;
+    limits.reserve = qint64(1) << 62; // more than any disk has free
+    writeZip(dataFile, "File0007.dat", sampleBytes());
+    try {
+        UnpackDataFile(pause, dataFile, limits);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().startsWith("Cannot unpack " + path("File0007.zip") + ": disk full"))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.zip"}));
 }
 
 TEST_F(DataFileArchiveTest, AReceivedFileThatCannotBeMovedStaysUnchanged)

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <set>
 
 namespace vantreo {
 namespace {
@@ -114,6 +116,84 @@ void ExpectRuleStatementsOpen(Database& database, const std::vector<RuleTables>&
     }
 }
 
+// The smallest sample the seed scripts write: no stock rows or transactions asked for.
+const test::SampleSize kSmallest{0, 0, {2024, 3, 15}};
+
+QStringList tablesOf(const std::vector<RuleTables>& rules)
+{
+    QStringList tables;
+    for (const RuleTables& rule : rules)
+        tables << rule.tables;
+    tables.removeDuplicates();
+    return tables;
+}
+
+// What the rows of some tables hold that an exporter or importer can get wrong.
+struct AwkwardValues {
+    std::set<QString> nullableKinds; // column kinds that allow NULL
+    std::set<QString> nullKinds;     // column kinds that hold a NULL somewhere
+    bool bar = false, doubleQuote = false, singleQuote = false, nonAscii = false;
+    bool multiLineText = false, emptyText = false, binary = false;
+    bool monthEnd = false, lastSecondOfYear = false;
+};
+
+QString kindName(const Query& query, int k)
+{
+    const ColumnKind kind = query.columnKind(k);
+    return QString::number(static_cast<int>(kind)) +
+           (kind == ColumnKind::Blob ? "/" + QString::number(query.columnSubType(k)) : QString());
+}
+
+AwkwardValues ScanAwkwardValues(Database& database, const QStringList& tables)
+{
+    AwkwardValues found;
+    Query query(database);
+    for (const QString& table : tables) {
+        query.setSql("Select Trim(r.RDB$FIELD_NAME) From RDB$RELATION_FIELDS r "
+                     "Join RDB$FIELDS f On f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE Where r.RDB$RELATION_NAME = '" +
+                     table + "' And Coalesce(r.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) = 0");
+        std::set<QString> nullable;
+        for (query.open(); !query.eof(); query.next())
+            nullable.insert(query.text(0));
+        query.setSql("Select * From " + table);
+        for (query.open(); !query.eof(); query.next()) {
+            for (int k = 0; k < query.columnCount(); ++k) {
+                const QString kind = kindName(query, k);
+                if (nullable.count(query.columnName(k)))
+                    found.nullableKinds.insert(kind);
+                if (query.isNull(k)) {
+                    found.nullKinds.insert(kind);
+                    continue;
+                }
+                const ColumnKind columnKind = query.columnKind(k);
+                const QByteArray bytes = query.bytes(k);
+                if (columnKind == ColumnKind::Blob && query.columnSubType(k) != 1) {
+                    found.binary = found.binary || !bytes.isEmpty();
+                } else if (columnKind == ColumnKind::Text || columnKind == ColumnKind::VarText ||
+                           columnKind == ColumnKind::Blob) {
+                    found.bar = found.bar || bytes.contains('|');
+                    found.doubleQuote = found.doubleQuote || bytes.contains('"');
+                    found.singleQuote = found.singleQuote || bytes.contains('\'');
+                    found.nonAscii = found.nonAscii || std::any_of(bytes.begin(), bytes.end(),
+                                                                   [](char c) { return static_cast<uchar>(c) >= 0x80; });
+                    if (columnKind == ColumnKind::Blob) {
+                        found.multiLineText = found.multiLineText || bytes.contains('\n');
+                        found.emptyText = found.emptyText || bytes.isEmpty();
+                    }
+                } else if (columnKind == ColumnKind::Timestamp || columnKind == ColumnKind::Date) {
+                    const QDateTime moment = query.dateTime(k);
+                    found.monthEnd = found.monthEnd || moment.date().day() == moment.date().daysInMonth();
+                    found.lastSecondOfYear = found.lastSecondOfYear ||
+                                             (moment.date().month() == 12 && moment.date().day() == 31 &&
+                                              moment.time() == QTime(23, 59, 59));
+                }
+            }
+        }
+        query.close();
+    }
+    return found;
+}
+
 class SampleDatabaseTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -172,6 +252,108 @@ TEST_F(SampleDatabaseTest, ThePosDatabaseHoldsEveryPosTableAndTheSummarySources)
     }
 }
 
+// Even the smallest sample gives every export category rows to send, with the
+// values that trip up a writer or reader: a NULL in every kind of nullable column,
+// "|", both quotes, Windows-1252 bytes, multi-line and empty text blobs, binary
+// blobs, month ends and the last second of a year.
+TEST_F(SampleDatabaseTest, EveryExportedTableHoldsRowsAndAwkwardValuesAtTheSmallestSize)
+{
+    const struct {
+        test::SampleKind kind;
+        QStringList tables;
+        bool blobs;
+    } samples[] = {
+        {test::SampleKind::BackOffice, tablesOf(backOfficeRules()), true},
+        {test::SampleKind::Pos, tablesOf(posServerRules()), true},
+        {test::SampleKind::Online, {"OL_SALES"}, false},
+    };
+    for (const auto& sample : samples) {
+        auto database = test::CreateSampleDatabase(dir.path() + "/Sample.fdb", sample.kind, kSmallest);
+        for (const QString& table : sample.tables)
+            EXPECT_NE(test::ScalarText(*database, "Select Count(*) From " + table), "0") << table.toStdString();
+        const AwkwardValues found = ScanAwkwardValues(*database, sample.tables);
+        const QString which = sample.tables.first();
+        EXPECT_EQ(found.nullKinds, found.nullableKinds) << which.toStdString();
+        EXPECT_TRUE(found.bar && found.doubleQuote && found.singleQuote && found.nonAscii) << which.toStdString();
+        EXPECT_TRUE(found.monthEnd && found.lastSecondOfYear) << which.toStdString();
+        if (sample.blobs) {
+            EXPECT_TRUE(found.multiLineText && found.emptyText) << which.toStdString();
+        }
+        if (sample.kind == test::SampleKind::BackOffice) {
+            EXPECT_TRUE(found.binary);
+        }
+        database.reset();
+    }
+}
+
+// Windows-1252 letters arrive as their single bytes, not as UTF-8 sequences.
+TEST_F(SampleDatabaseTest, NonAsciiLettersAreStoredAsWindows1252Bytes)
+{
+    auto database = test::CreateSampleDatabase(dir.path() + "/Back.fdb", test::SampleKind::BackOffice, kSmallest);
+    Query query(*database);
+    query.setSql("Select M_DESC From MAS_CUSTOMER Where M_CODE = 'C0001'");
+    query.open();
+    EXPECT_EQ(query.bytes(0), QByteArray("Port Alder Caf\xE9 \"The Quay\""));
+    query.setSql("Select S_DESC From AR_CQT_DETAIL Where S_DOC_NO = 'CQT-G0002'");
+    query.open();
+    EXPECT_TRUE(query.bytes(0).startsWith("|\"'\xE9\x80\xFC Caf\xE9"));
+    EXPECT_EQ(query.bytes(0).size(), 60);
+}
+
+// Document categories send posted documents only, so the sample holds both kinds.
+TEST_F(SampleDatabaseTest, DocumentTablesHoldPostedAndDraftRows)
+{
+    auto database = test::CreateSampleDatabase(dir.path() + "/Back.fdb", test::SampleKind::BackOffice, kSmallest);
+    for (const RuleTables& rule : backOfficeRules()) {
+        if (!QString(rule.storeCondition).contains("S_DOC_STATUS"))
+            continue;
+        for (const QString& table : rule.tables) {
+            for (const char* status : {"P", "D"})
+                EXPECT_NE(test::ScalarText(*database, "Select Count(*) From " + table + " Where S_DOC_STATUS = '" +
+                                                          status + "'"),
+                          "0")
+                    << table.toStdString() << " " << status;
+        }
+    }
+}
+
+// The on-line summary of the smallest sample finds takings for every one of the
+// fifteen measures on each terminal of two stores, and the terminals differ.
+TEST_F(SampleDatabaseTest, EveryOnLineMeasureHasTakingsOnEachTerminalAtTheSmallestSize)
+{
+    auto database = test::CreateSampleDatabase(dir.path() + "/Kirrel.fdb", test::SampleKind::Pos, kSmallest);
+    struct Measure {
+        QString prefix, sum, table, condition;
+    };
+    std::vector<Measure> measures = {
+        {"Sales", "Sum(Sales_Gross + Sales_SumDiscByMny)", "POS_SALES", "Sales_Status = 'NS' "},
+        {"Sales", "Sum(Sales_NetSales)", "POS_SALES", "Sales_Status = 'NS' "},
+    };
+    for (const char* tender : {"CS", "CC", "CA", "CQ", "PP", "GV", "HB", "EW", "OT"})
+        measures.push_back({"Pymt", "Sum(Pymt_ActPaid)", "POS_PAYMENT",
+                            QString("Pymt_PayByCode = '%1' And Pymt_Status Not In ('SI', 'TV') ").arg(tender)});
+    measures.push_back({"Sdtl", "Sum(Sdtl_DiscByMny + Sdtl_DiscSubTotal)", "POS_SALESDTL", "Sdtl_Status = 'NS' "});
+    measures.push_back({"Sdtl", "Sum(Sdtl_NetPrice) * -1", "POS_SALESDTL",
+                        "Sdtl_Status = 'NS' And Sdtl_FuncStatus Like '_1______________________________________' "});
+    measures.push_back({"Tv", "Sum(Tv_Voidamt)", "POS_TRANSVOID", "Tv_SeqNo = 0 "});
+    measures.push_back({"PySumm", "Sum(PySumm_Total)", "POS_PAYSUMM", "PySumm_Code = 'AV' "});
+    for (const char* store : {"S001", "S002"}) {
+        QStringList grossPerTerminal;
+        for (const char* terminal : {"T01", "T02"}) {
+            for (const Measure& m : measures) {
+                const QString sql = QString("Select %1 From %2 Where %3_Store = '%4' And %3_CtrNo = '%5' And "
+                                            "%3_CloseDate = '03/15/2024' And %6Group By %3_Store, %3_CtrNo, %3_CloseDate")
+                                        .arg(m.sum, m.table, m.prefix, store, terminal, m.condition);
+                const QString sum = test::ScalarText(*database, sql);
+                EXPECT_GT(sum.toDouble(), 0) << sql.toStdString();
+                if (&m == &measures.front())
+                    grossPerTerminal << sum;
+            }
+        }
+        EXPECT_NE(grossPerTerminal[0], grossPerTerminal[1]) << store;
+    }
+}
+
 TEST_F(SampleDatabaseTest, TheOnLineSalesTableIsKeyedByStoreTerminalAndDate)
 {
     auto database = test::CreateSampleDatabase(dir.path() + "/Online.fdb", test::SampleKind::Online, test::SampleSize{});
@@ -181,9 +363,10 @@ TEST_F(SampleDatabaseTest, TheOnLineSalesTableIsKeyedByStoreTerminalAndDate)
                                "Join RDB$INDEX_SEGMENTS s On s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
                                "Where c.RDB$RELATION_NAME = 'OL_SALES' And c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
               "O_STORE,O_TERMINAL,O_CLOSEDATE");
+    const QString rows = test::ScalarText(*database, "Select Count(*) From OL_SALES");
     test::Execute(*database, "Update or Insert Into OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS) "
                              "Values ('S001', 'T01', '03/14/2024 00:00:00', 99.5)");
-    EXPECT_EQ(test::ScalarText(*database, "Select Count(*) From OL_SALES"), "2");
+    EXPECT_EQ(test::ScalarText(*database, "Select Count(*) From OL_SALES"), rows);
 }
 
 } // namespace

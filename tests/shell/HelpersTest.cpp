@@ -1,10 +1,13 @@
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "shell/CipherKeys.h"
 #include "shell/Error.h"
+#include "shell/FileWriter.h"
 #include "shell/Helpers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,6 +127,54 @@ TEST(ScrambleFile, KeyShiftRuleAndTwiceRestores)
     EXPECT_EQ(readFileText(dir.path() + "/twice").toUtf8(), zeros);
     EXPECT_THROW(ScrambleFile(dir.path() + "/missing", dir.path() + "/out", key), Error);
     EXPECT_FALSE(QFile::exists(dir.path() + "/out"));
+}
+
+TEST(ScrambleFile, AFileLongerThanOneBufferKeepsTheKeyInStep)
+{
+    // 100000 bytes: more than one read, and a last piece that is not a multiple of 32.
+    QTemporaryDir dir;
+    QByteArray bytes(100000, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    const QString file = dir.path() + "/File0007.dat";
+    writeFileBytes(file, bytes);
+    ScrambleFile(file, file, CipherKeys::kDataFileKey);
+    EXPECT_EQ(readFileBytes(file), ScrambleBytes(bytes, CipherKeys::kDataFileKey));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.dat"}));
+}
+
+TEST(ScrambleFile, AFullDiskRaisesAndLeavesTheFileAsItWas)
+{
+    // Small files matter most: they fit in a write buffer, so only the close
+    // can tell that the disk was full.
+    for (const qsizetype size : {qsizetype(10000), qsizetype(200000)}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        QByteArray bytes(size, 'x');
+        const QString file = dir.path() + "/File0007.dat";
+        writeFileBytes(file, bytes);
+        const LimitedRun outcome =
+            RunWithFileSizeLimit(4096, [&] { ScrambleFile(file, file, CipherKeys::kDataFileKey); });
+        EXPECT_TRUE(outcome.raised) << "crashed: " << outcome.crashed;
+        EXPECT_TRUE(outcome.text.startsWith("Cannot write " + file)) << outcome.text.toStdString();
+        EXPECT_EQ(readFileBytes(file), bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"File0007.dat"}));
+    }
+}
+
+TEST(FileWriter, ANoSpaceErrorSaysDiskFull)
+{
+    // The system's always-full device answers every write with ENOSPC.
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    FileWriter writer("/dev/full", "File0007.dat");
+    const QByteArray bytes(1000, 'x');
+    try {
+        writer.write(bytes.constData(), bytes.size());
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), "Cannot write File0007.dat: disk full");
+    }
 }
 
 TEST(FileHelpers, RetriesWaitBetweenFailedAttemptsOnly)

@@ -42,7 +42,7 @@ TEST(Startup, ContextTitleSettingsPathAndLogPaths)
     TestInstallation plain("Sync.exe");
     AppContext& ctx = plain.context();
     EXPECT_EQ(ctx.title, "ZVK - Ostrand Manager");
-    EXPECT_EQ(ctx.title + " " + Texts::Version, "ZVK - Ostrand Manager v12.5.1.0");
+    EXPECT_EQ(ctx.caption, "ZVK - Ostrand Manager v12.5.1.0");
     EXPECT_EQ(ctx.settings.path(), plain.path("Sync.ini"));
     EXPECT_EQ(ctx.mainLogFile, plain.path("Log/Task0000/File0000.log"));
     EXPECT_EQ(ctx.mainErrorFile, plain.path("Log/Task0000/File0000.err"));
@@ -52,6 +52,7 @@ TEST(Startup, ContextTitleSettingsPathAndLogPaths)
     TestInstallation named("talviren");
     named.writeIni("[Setting]\nApplication_Name=Chain\nCSV=;;\n");
     EXPECT_EQ(named.context().title, "Chain - Talviren Manager");
+    EXPECT_EQ(named.context().caption, "Chain - Talviren Manager v12.5.1.0");
     EXPECT_EQ(named.context().csv, ";;");
 }
 
@@ -75,7 +76,7 @@ TEST(Startup, SingleInstancePerPathAndStaleLocksAreTakenOver)
 {
     QTemporaryDir locks;
     const QString name = SingleInstanceName("/opt/shop/vantreo");
-    EXPECT_EQ(name, "-OPT-SHOP-VANTREO");
+    EXPECT_EQ(name, "/opt/shop/vantreo"); // a folder that does not exist keys by its cleaned path
     auto first = SingleInstance::acquire(name, locks.path());
     ASSERT_TRUE(first);
     EXPECT_FALSE(SingleInstance::acquire(name, locks.path()));
@@ -94,6 +95,49 @@ TEST(Startup, SingleInstancePerPathAndStaleLocksAreTakenOver)
         writeFileBytes(locks.path() + "/" + f, "999999\nvantreo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     EXPECT_TRUE(SingleInstance::acquire(crashedName, locks.path()));
+}
+
+TEST(Startup, SingleInstanceKeyIsTheRealFolderAndTheNameAsStarted)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* folder : {"a", "x-y", "x/y", "real/sub"})
+        QDir().mkpath(d + "/" + folder);
+    for (const char* file : {"a/vantreo", "a/Vantreo", "x-y/vantreo", "x/y/vantreo", "real/vantreo"})
+        writeFileBytes(d + "/" + file, "binary");
+    ASSERT_TRUE(QFile::link(d + "/real", d + "/link"));               // a symlinked folder
+    ASSERT_TRUE(QFile::link(d + "/real/vantreo", d + "/real/shop")); // a symlinked binary
+
+    struct Case {
+        const char* first;
+        const char* second;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"a/vantreo", "a/Vantreo", false},       // two settings files: letter case counts
+        {"x-y/vantreo", "x/y/vantreo", false},   // "-" in a name is not a folder separator
+        {"link/vantreo", "real/vantreo", true},  // one installation reached through a symlink
+        {"real/./sub/../vantreo", "real/vantreo", true},
+        {"real/shop", "real/vantreo", false},    // a symlinked binary is an installation of its own
+        {"link/shop", "real/shop", true},
+        {"real/vantreo", "real/talviren", false},
+    };
+    QTemporaryDir locks;
+    for (const Case& c : cases) {
+        const QString first = SingleInstanceName(d + "/" + c.first);
+        const QString second = SingleInstanceName(d + "/" + c.second);
+        EXPECT_EQ(first == second, c.shared) << c.first << " / " << c.second;
+        const auto held = SingleInstance::acquire(first, locks.path());
+        ASSERT_TRUE(held) << c.first;
+        EXPECT_EQ(SingleInstance::acquire(second, locks.path()) == nullptr, c.shared) << c.first << " / " << c.second;
+    }
+
+    // Started as "./vantreo" from inside the symlinked folder: the same installation.
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(d + "/link");
+    const QString viaLink = SingleInstanceName(AbsoluteExecutablePath("./vantreo"));
+    QDir::setCurrent(saved);
+    EXPECT_EQ(viaLink, SingleInstanceName(d + "/real/vantreo"));
 }
 
 TEST(Startup, DataFolderAndExecutablePath)

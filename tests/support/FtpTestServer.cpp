@@ -66,6 +66,8 @@ bool FtpTestServer::start(QString* error)
         args << "--rate" << QString::number(options_.bytesPerSecond);
     if (options_.refuseRenameOverExisting)
         args << "--refuse-rename-over";
+    if (options_.refuseRename)
+        args << "--refuse-rename";
     if (!options_.loginDirectory.isEmpty())
         args << "--login-dir" << options_.loginDirectory;
 

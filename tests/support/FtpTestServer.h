@@ -14,6 +14,7 @@ public:
     struct Options {
         qint64 bytesPerSecond = 0;         // data rate limit, 0: none
         bool refuseRenameOverExisting = false; // RNTO onto an existing file answers 550
+        bool refuseRename = false;             // every RNFR answers 502: no rename at all
         QString loginDirectory;                // where users start, from their home's top ("/home/u"); empty: the top
     };
 

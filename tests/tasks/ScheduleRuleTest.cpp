@@ -1,5 +1,8 @@
 #include "tasks/ScheduleRule.h"
 
+#include <QTimeZone>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -13,6 +16,14 @@ QDateTime at(int y, int mo, int d, int h, int mi, int s = 0)
 }
 
 const RegionalSettings kRegional = RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss");
+
+// A completion known only by its stored text (as after a restart).
+std::optional<LastCompletion> storedOnly(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return LastCompletion{*text, {}};
+}
 
 struct Case {
     const char* name;
@@ -140,8 +151,8 @@ TEST(ScheduleRule, DueDecisionAtFixedMoments)
         slot.schedule.runFrom = c.from;
         slot.schedule.runTo = c.to;
         slot.tickCounter = c.counter;
-        const DueVerdict verdict =
-            EvaluateDue(slot, ScheduleMoment(c.now, c.previousTick), c.manual, [&] { return c.lastRun; }, kRegional);
+        const DueVerdict verdict = EvaluateDue(slot, ScheduleMoment(c.now, c.previousTick), c.manual,
+                                               [&] { return storedOnly(c.lastRun); }, kRegional);
         EXPECT_STREQ(verdictName(verdict), verdictName(c.expected)) << c.name;
     }
 }
@@ -153,7 +164,7 @@ TEST(ScheduleRule, StoredCompletionIsReadOnlyWhenTheRuleNeedsIt)
     slot.schedule.runFrom = QTime(0, 0);
     slot.schedule.runTo = QTime(23, 59);
     bool read = false;
-    EvaluateDue(slot, at(2024, 1, 31, 8, 30), false, [&] { read = true; return std::optional<QString>(); }, kRegional);
+    EvaluateDue(slot, at(2024, 1, 31, 8, 30), false, [&] { read = true; return std::optional<LastCompletion>(); }, kRegional);
     EXPECT_FALSE(read);
 }
 
@@ -175,7 +186,183 @@ TEST(ScheduleRule, StoredCompletionUsesTheRegionalSeparators)
         {RegionalSettings::fromFormats("dd.MM.yyyy", "HH.mm.ss"), "2024.01.31 08.29.30"},
     };
     for (const Regional& r : cases) {
-        const std::optional<QString> stored = QString(r.justNow);
+        const std::optional<LastCompletion> stored = storedOnly(QString(r.justNow));
         EXPECT_EQ(EvaluateDue(slot, now, false, [&] { return stored; }, r.regional), DueVerdict::NotDue) << r.justNow;
     }
+}
+
+namespace {
+
+// Berlin: on 31 March 2024 the clock jumps from 02:00 to 03:00 (at 01:00 UTC),
+// on 27 October 2024 it goes back from 03:00 to 02:00 (at 01:00 UTC).
+const QTimeZone kBerlin("Europe/Berlin");
+
+QDateTime utc(int mo, int d, int h, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(2024, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+struct Span {
+    QDateTime from; // UTC
+    QDateTime to;
+};
+
+// Ticks every second through each span (UTC) with the clock of `clockAt`,
+// the way the scheduler does: a due task completes at once, resets its tick
+// counter and leaves its completion. Returns the local moments it ran at.
+QStringList runsDuring(TaskSlot slot, const std::vector<Span>& spans, bool instantKnown,
+                       const std::function<QDateTime(qint64)>& clockAt)
+{
+    QStringList runs;
+    std::optional<LastCompletion> last;
+    for (const Span& span : spans) {
+        QDateTime previous; // ticking pauses between the spans
+        for (qint64 t = span.from.toSecsSinceEpoch(); t < span.to.toSecsSinceEpoch(); ++t) {
+            const QDateTime now = clockAt(t);
+            ++slot.tickCounter;
+            if (EvaluateDue(slot, ScheduleMoment(now, previous), false, [&] { return last; }, kRegional) ==
+                DueVerdict::Due) {
+                runs << now.toString(Qt::ISODate);
+                last = LastCompletion{now.toString("yyyy/MM/dd HH:mm:ss"), instantKnown ? now : QDateTime()};
+                slot.tickCounter = 0;
+            }
+            previous = now;
+        }
+    }
+    return runs;
+}
+
+QDateTime inBerlin(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs, kBerlin);
+}
+
+TaskSlot scheduleSlot(int type, const QTime& time, const QDate& date, std::array<bool, 7> weekDays = {})
+{
+    TaskSlot slot;
+    slot.schedule.type = type;
+    slot.schedule.time = time;
+    slot.schedule.date = date;
+    slot.schedule.dayOfMonth = date.day();
+    slot.schedule.month = date.month();
+    slot.schedule.timerMinutes = 0;
+    slot.schedule.weekDays = weekDays;
+    slot.schedule.runFrom = QTime(0, 0);
+    slot.schedule.runTo = QTime(23, 59);
+    return slot;
+}
+
+constexpr std::array<bool, 7> kSunday{false, false, false, false, false, false, true};
+
+} // namespace
+
+TEST(ScheduleRule, ScheduledDaysRunOnceWhenTheClockChanges)
+{
+    ASSERT_TRUE(kBerlin.isValid());
+    const QDate spring(2024, 3, 31);
+    const QDate autumn(2024, 10, 27);
+    struct Case {
+        const char* name;
+        TaskSlot slot;
+        QDate day;
+        QStringList runs;
+    };
+    const Case cases[] = {
+        // The hour the clock repeats: the first 02:30 only.
+        {"daily 02:30, autumn", scheduleSlot(ScheduleDaily, QTime(2, 30), autumn), autumn,
+         {"2024-10-27T02:30:00+02:00"}},
+        {"once 02:30, autumn", scheduleSlot(ScheduleOnce, QTime(2, 30), autumn), autumn,
+         {"2024-10-27T02:30:00+02:00"}},
+        {"weekly Sunday 02:30, autumn", scheduleSlot(ScheduleWeekly, QTime(2, 30), autumn, kSunday), autumn,
+         {"2024-10-27T02:30:00+02:00"}},
+        {"monthly 27th 02:30, autumn", scheduleSlot(ScheduleMonthly, QTime(2, 30), autumn), autumn,
+         {"2024-10-27T02:30:00+02:00"}},
+        {"yearly 27 October 02:30, autumn", scheduleSlot(ScheduleYearly, QTime(2, 30), autumn), autumn,
+         {"2024-10-27T02:30:00+02:00"}},
+        {"daily 03:00, autumn (after the repeated hour)", scheduleSlot(ScheduleDaily, QTime(3, 0), autumn), autumn,
+         {"2024-10-27T03:00:00+01:00"}},
+        // The hour the clock skips: at the first moment after it.
+        {"daily 02:30, spring", scheduleSlot(ScheduleDaily, QTime(2, 30), spring), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+        {"daily 02:00, spring", scheduleSlot(ScheduleDaily, QTime(2, 0), spring), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+        {"daily 01:59:59, spring", scheduleSlot(ScheduleDaily, QTime(1, 59, 59), spring), spring,
+         {"2024-03-31T01:59:59+01:00"}},
+        {"daily 03:00, spring", scheduleSlot(ScheduleDaily, QTime(3, 0), spring), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+        {"once 02:30, spring", scheduleSlot(ScheduleOnce, QTime(2, 30), spring), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+        {"weekly Sunday 02:45, spring", scheduleSlot(ScheduleWeekly, QTime(2, 45), spring, kSunday), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+        {"monthly 31st 02:30, spring", scheduleSlot(ScheduleMonthly, QTime(2, 30), spring), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+        {"yearly 31 March 02:30, spring", scheduleSlot(ScheduleYearly, QTime(2, 30), spring), spring,
+         {"2024-03-31T03:00:00+02:00"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool known : {true, false}) {
+            // Two minutes around the skipped hour; in autumn two minutes
+            // around each 02:30 and around 03:00 winter time.
+            const std::vector<Span> spans =
+                c.day == spring ? std::vector<Span>{{utc(3, 31, 0, 59), utc(3, 31, 1, 1)}}
+                                : std::vector<Span>{{utc(10, 27, 0, 29), utc(10, 27, 0, 31)},
+                                                    {utc(10, 27, 1, 29), utc(10, 27, 1, 31)},
+                                                    {utc(10, 27, 1, 59), utc(10, 27, 2, 1)}};
+            const QStringList runs = runsDuring(c.slot, spans, known, inBerlin);
+            EXPECT_EQ(runs, c.runs) << c.name << (known ? "" : ", completion known by its text only");
+        }
+    }
+}
+
+TEST(ScheduleRule, RepeatGuardMeasuresRealTimeInTheRepeatedHour)
+{
+    // A Timer task of 0 minutes runs once a minute, also when the clock goes
+    // back from 03:00 summer time to 02:00 and while it shows 02:00..02:59 for
+    // the second time, whether the completion is known exactly or only by its
+    // stored text (as after a restart).
+    const TaskSlot timer = scheduleSlot(ScheduleTimer, QTime(0, 0), QDate(2024, 10, 27));
+    const std::vector<Span> spans{{utc(10, 27, 0, 58), utc(10, 27, 1, 3)}, {utc(10, 27, 1, 30), utc(10, 27, 1, 33)}};
+    const QStringList expected{"2024-10-27T02:58:00+02:00", "2024-10-27T02:59:00+02:00", "2024-10-27T02:00:00+01:00",
+                               "2024-10-27T02:01:00+01:00", "2024-10-27T02:02:00+01:00", "2024-10-27T02:30:00+01:00",
+                               "2024-10-27T02:31:00+01:00", "2024-10-27T02:32:00+01:00"};
+    for (const bool known : {true, false})
+        EXPECT_EQ(runsDuring(timer, spans, known, inBerlin), expected) << (known ? "known" : "text only");
+}
+
+TEST(ScheduleRule, StoredCompletionInTheRepeatedHourHoldsTheRepeat)
+{
+    // Only the text "02:10:00" is known and the clock shows 02:10:30 for the
+    // second time: the completion may have been half a minute or an hour and
+    // a half minute ago; the guard holds until it is surely a minute old.
+    const TaskSlot timer = scheduleSlot(ScheduleTimer, QTime(0, 0), QDate(2024, 10, 27));
+    const auto stored = storedOnly(QString("2024/10/27 02:10:00"));
+    const auto due = [&](const QDateTime& now) {
+        return EvaluateDue(timer, ScheduleMoment(now), false, [&] { return stored; }, kRegional);
+    };
+    EXPECT_EQ(due(inBerlin(utc(10, 27, 1, 10, 30).toSecsSinceEpoch())), DueVerdict::NotDue);
+    EXPECT_EQ(due(inBerlin(utc(10, 27, 1, 11, 0).toSecsSinceEpoch())), DueVerdict::Due);
+    // The first time round, 30 seconds after.
+    EXPECT_EQ(due(inBerlin(utc(10, 27, 0, 10, 30).toSecsSinceEpoch())), DueVerdict::NotDue);
+    EXPECT_EQ(due(inBerlin(utc(10, 27, 0, 11, 0).toSecsSinceEpoch())), DueVerdict::Due);
+}
+
+TEST(ScheduleRule, SystemLocalTimeFollowsTheSameRules)
+{
+    // The system clock gives local times: with TZ set to Berlin the autumn
+    // day runs a Daily 02:30 task once.
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QStringList runs = runsDuring(
+        scheduleSlot(ScheduleDaily, QTime(2, 30), QDate(2024, 10, 27)),
+        {{utc(10, 27, 0, 25), utc(10, 27, 0, 35)}, {utc(10, 27, 1, 25), utc(10, 27, 1, 35)}}, true,
+        [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t, Qt::LocalTime); });
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs.first().startsWith("2024-10-27T02:30:00")) << qPrintable(runs.first());
 }

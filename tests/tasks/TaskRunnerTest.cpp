@@ -3,6 +3,8 @@
 #include "shell/Texts.h"
 #include "tasks/TaskRunner.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -116,7 +118,7 @@ TEST(TaskRunner, StoppingSkipsTheRemainingStepsButStillCleansUp)
     EXPECT_TRUE(before.steps.calls().isEmpty());
 }
 
-TEST(TaskRunner, CompletionIsRecordedOnlyForACompletedRunButAlwaysLogged)
+TEST(TaskRunner, CompletionIsRecordedAndLoggedOnlyForACompletedRun)
 {
     Bench ok(0);
     ok.install.clock.set(QDateTime(QDate(2024, 1, 31), QTime(10, 15, 20)));
@@ -133,6 +135,72 @@ TEST(TaskRunner, CompletionIsRecordedOnlyForACompletedRunButAlwaysLogged)
     RunRequest failedRun = failed.request();
     const RunOutcome broken = RunAndRecord(failed.install.context(), failed.steps, failedRun);
     EXPECT_EQ(broken.error, "TransferFiles failed");
+    EXPECT_EQ(broken.result, RunOutcome::Result::Failed);
     EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run_FormatDateTime"));
-    EXPECT_TRUE(failed.mainLog().contains("\"3.Send\" - Task Completed"));
+    EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run"));
+    EXPECT_FALSE(failed.mainLog().contains("Task Completed"));
+    EXPECT_TRUE(failed.mainLog().contains("\"3.Send\" - Task Failed: TransferFiles failed"));
+    EXPECT_TRUE(failed.taskLog().contains("\"3.Send\" - Task Failed: TransferFiles failed"));
+}
+
+TEST(TaskRunner, StopDuringATransferIsRecordedAsStopped)
+{
+    // The transfer sends file by file and looks at the stop flag before each;
+    // the stop comes after the first file (as SIGTERM would). The run must not
+    // pass for complete: no last run, so the rest goes at the next due time.
+    struct Case {
+        const char* name;
+        int processingType;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"transfer only", 0, {T}},
+        {"process in: no import after a stopped fetch", 1, {T}},
+        {"process out: the export ran, the sending stopped", 2, {Open, Out, Close, T}},
+    };
+    for (const Case& c : cases) {
+        Bench b(c.processingType);
+        AppContext& ctx = b.install.context();
+        int sent = 0;
+        bool sawStop = false;
+        b.steps.onTransfer = [&](RunRequest& run) {
+            for (int file = 1; file <= 3; ++file) {
+                if (run.stopRequested()) {
+                    sawStop = true;
+                    return;
+                }
+                ++sent;
+                if (file == 1)
+                    *run.stop = true;
+            }
+        };
+        RunRequest request = b.request();
+        const RunOutcome outcome = RunAndRecord(ctx, b.steps, request);
+        EXPECT_TRUE(sawStop) << c.name;
+        EXPECT_EQ(sent, 1) << c.name;
+        EXPECT_EQ(b.steps.calls(), c.calls) << c.name;
+        EXPECT_EQ(outcome.result, RunOutcome::Result::Stopped) << c.name;
+        EXPECT_EQ(outcome.error, Texts::RunStopped) << c.name;
+        EXPECT_FALSE(ctx.settings.hasKey("3", "Last_Run_FormatDateTime")) << c.name;
+        EXPECT_FALSE(ctx.settings.hasKey("3", "Last_Run")) << c.name;
+        EXPECT_FALSE(b.mainLog().contains("Task Completed")) << c.name;
+        EXPECT_TRUE(b.mainLog().contains("\"3.Send\" - Task Stopped")) << c.name;
+        EXPECT_TRUE(b.taskLog().contains("\"3.Send\" - Task Stopped")) << c.name;
+    }
+}
+
+TEST(TaskRunner, ACompletionThatCannotBeWrittenIsReportedAndLogged)
+{
+    Bench b(0);
+    AppContext& ctx = b.install.context();
+    RunRequest request = b.request();
+    // Where the settings file was, a folder now stands: nothing can be written there.
+    const QString ini = ctx.settings.path();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+
+    const RunOutcome outcome = RunAndRecord(ctx, b.steps, request);
+    EXPECT_TRUE(outcome.error.startsWith("Cannot write")) << outcome.error.toStdString();
+    const QString errors = readFileText(b.install.dir() + "/Log/Task0003/File0003_20240131.err");
+    EXPECT_TRUE(errors.contains("\"3.Send\" Cannot write")) << errors.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "shell/Texts.h"
 #include "tasks/TaskScheduler.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -127,7 +128,7 @@ TEST_F(TaskSchedulerTest, TimerCountdownAndBlinkingPicture)
     EXPECT_EQ(scheduler->table().slot(1).tickCounter, 0);
 }
 
-TEST_F(TaskSchedulerTest, FailedRunStillLogsCompletionAndIsReArmedWithoutRecordingIt)
+TEST_F(TaskSchedulerTest, FailedRunIsLoggedAsFailedAndReArmedWithoutRecordingIt)
 {
     start(task(1, "Upload", 5, "Schedule_Timer=0\n"), 1);
     steps.failing = {"TransferFiles"};
@@ -135,7 +136,8 @@ TEST_F(TaskSchedulerTest, FailedRunStillLogsCompletionAndIsReArmedWithoutRecordi
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(finished, QStringList{"1:TransferFiles failed"});
     EXPECT_FALSE(settings().hasKey("1", "Last_Run_FormatDateTime"));
-    EXPECT_TRUE(mainLog().contains("\"1.Upload\" - Task Completed"));
+    EXPECT_TRUE(mainLog().contains("\"1.Upload\" - Task Failed: TransferFiles failed"));
+    EXPECT_FALSE(mainLog().contains("Task Completed"));
     EXPECT_EQ(install.frontEnd.errors, QStringList{"\"1.Upload\" TransferFiles failed"});
     EXPECT_TRUE(scheduler->table().slot(1).armed);
 }
@@ -222,4 +224,46 @@ TEST_F(TaskSchedulerTest, SuspendedTasksDoNotTickUntilResumed)
     tickAt(QTime(10, 0, 1));
     EXPECT_EQ(scheduler->runningTask(), 1);
     ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(TaskSchedulerTest, RepeatGuardMeasuresRealTimeWhenTheClockGoesBack)
+{
+    // Berlin, 27 October 2024: at 03:00 summer time the clock goes back to
+    // 02:00, so 02:10:30 comes twice, an hour apart.
+    start(task(1, "Upload", 5, "Schedule_Timer=0\n"), 1);
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    const auto tickAtUtc = [&](int h, int m, int s) {
+        install.clock.set(QDateTime(QDate(2024, 10, 27), QTime(h, m, s), Qt::UTC).toTimeZone(berlin));
+        scheduler->tick();
+    };
+    tickAtUtc(0, 10, 0); // 02:10:00 summer time
+    ASSERT_EQ(scheduler->runningTask(), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(settings().readText("1", "Last_Run_FormatDateTime"), "2024/10/27 02:10:00");
+
+    tickAtUtc(0, 10, 40); // 02:10:40 summer time: 40 seconds on
+    EXPECT_FALSE(scheduler->isRunning());
+    tickAtUtc(1, 10, 30); // 02:10:30 winter time: an hour on
+    EXPECT_EQ(scheduler->runningTask(), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(settings().readText("1", "Last_Run_FormatDateTime"), "2024/10/27 02:10:30");
+
+    tickAtUtc(1, 11, 29); // 59 seconds on
+    EXPECT_FALSE(scheduler->isRunning());
+    tickAtUtc(1, 11, 30);
+    EXPECT_EQ(scheduler->runningTask(), 1);
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(TaskSchedulerTest, StoppedRunIsNotRecordedAsCompleted)
+{
+    start(task(1, "Upload", 5, "Schedule_Timer=0\n"), 1);
+    steps.onTransfer = [](RunRequest& run) { *run.stop = true; };
+    tickAt(QTime(10, 0, 0));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(finished, QStringList{QString("1:") + Texts::RunStopped});
+    EXPECT_FALSE(settings().hasKey("1", "Last_Run_FormatDateTime"));
+    EXPECT_TRUE(mainLog().contains("\"1.Upload\" - Task Stopped"));
+    EXPECT_FALSE(mainLog().contains("Task Completed"));
 }

@@ -124,3 +124,30 @@ TEST(TaskTable, MissingWindowKeysTakeTheMinuteOfLoading)
     EXPECT_EQ(t.table.slot(1).schedule.runTo, QTime(10, 20));
     EXPECT_EQ(t.table.slot(1).schedule.timerMinutes, 30);
 }
+
+TEST(TaskTable, NumbersBeyond32BitsDoNotArmATask)
+{
+    // Each number wraps to a valid value in 32 bits; read as unconvertible
+    // they give the key's default or its load error instead.
+    struct Case {
+        const char* keys;
+        bool armed;
+        int timerMinutes;
+    };
+    const Case cases[] = {
+        {"Schedule_Type=4294967301\n", false, 30},                // wraps to 5 (Timer): stays Manually
+        {"Schedule_Type=5\nSchedule_Timer=4294967296\n", true, 30}, // wraps to 0: the default 30
+        {"Schedule_Type=3\nSchedule_Day=4294967311\n", false, 30},  // wraps to 15: a load error
+        {"Schedule_Type=4\nSchedule_Month=4294967297\n", false, 30}, // wraps to 1: a load error
+        {"Schedule_Type=5\nGeneral_Task_Disabled=4294967296\n", false, 30}, // wraps to 0: disabled by default
+    };
+    for (const Case& c : cases) {
+        TestInstallation install;
+        install.writeIni(QString("[Setting]\nTotal_Count=1\n[1]\nGeneral_Task_Name=Big\n") +
+                         (QString(c.keys).contains("Disabled") ? "" : "General_Task_Disabled=0\n") + c.keys);
+        Table t(install.context());
+        t.fullRefresh();
+        EXPECT_EQ(t.table.slot(1).armed, c.armed) << c.keys;
+        EXPECT_EQ(t.table.slot(1).schedule.timerMinutes, c.timerMinutes) << c.keys;
+    }
+}

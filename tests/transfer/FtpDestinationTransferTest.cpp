@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <ostream>
+#include <string>
 
 using namespace vantreo;
 using namespace vantreo::test;
@@ -62,6 +63,35 @@ TEST_F(FtpDestinationTest, FlaggedTStoresUnderTheFullPathAndReplaces)
         EXPECT_TRUE(frontEnd.statuses.contains("[Host] 127.0.0.1 [Total] 100% " + CRLF + "[Source] " + source + " " +
                                                CRLF + "[Destination] /in/a.dat"));
         EXPECT_TRUE(errorMessages().isEmpty());
+    }
+}
+
+TEST_F(FtpDestinationTest, AServerThatDoesNotRenameGetsAPlainUploadUnderTheFinalName)
+{
+    struct Case {
+        const char* flag;
+        const char* existing; // on the server before the run; null: none
+    };
+    const Case cases[] = {{"F", nullptr}, {"T", nullptr}, {"T", "old"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + (c.existing ? " over an existing file" : ""));
+        FtpTestServer::Options options;
+        options.refuseRename = true;
+        startServer(options);
+        QDir().mkpath(remote("in"));
+        if (c.existing)
+            putRemote("in/a.dat", c.existing);
+        const QString source = at(QString("out_%1_%2/a.dat").arg(c.flag).arg(c.existing != nullptr));
+        writeFileBytes(source, "new content");
+        setLists({BuildFileEntry(source, "F")}, {siteEntry("/in", c.flag)});
+        run();
+
+        EXPECT_EQ(FolderEntries(remote("in")), QStringList({"a.dat"})) << "no temporary file is left";
+        EXPECT_EQ(readFileBytes(remote("in/a.dat")), "new content");
+        // The last upload is the plain one (the client reaches /in with CWD first).
+        EXPECT_EQ(commandsNamed({"STOR"}).last(), "STOR a.dat");
+        EXPECT_TRUE(logMessages().contains(detail("Destination", "/in/a.dat")));
+        EXPECT_TRUE(errorMessages().isEmpty()) << errorMessages().join('\n').toStdString();
     }
 }
 
@@ -149,9 +179,9 @@ TEST_F(FtpDestinationTest, ADroppedUploadLeavesNoPartialFileAndTheNextFileIsStil
     run();
 
     EXPECT_EQ(FolderEntries(remote("in")), QStringList({"b.dat"})) << "the temporary file is taken away again";
-    EXPECT_EQ(readFileBytes(remote("in/b.dat")), readFileBytes(out + "/b.dat"));
+    EXPECT_EQ(readFileBytes(remote("in/b.dat")), PatternBytes(200000, 2));
     EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", "/in/a.dat")}));
-    EXPECT_EQ(FolderEntries(out), QStringList({"a.dat", "b.dat"})) << "a failed source is not deleted";
+    EXPECT_EQ(FolderEntries(out), QStringList({"a.dat"})) << "the failed file stays, the stored one goes";
 }
 
 TEST_F(FtpDestinationTest, AnEmptyWorkingDirectoryMeansTheLogInFolderOrTheRoot)
@@ -186,4 +216,24 @@ TEST_F(FtpDestinationTest, APortThatIsNotANumberEndsTheTransferStep)
     EXPECT_TRUE(FolderEntries(at("in")).isEmpty());
 }
 
+TEST_F(FtpDestinationTest, ALongNameIsStoredThroughAShortenedTemporaryName)
+{
+    const QString name = QString(250, 'n') + ".dat";
+    for (const char* flag : {"F", "T"}) {
+        SCOPED_TRACE(flag);
+        const QString out = folder(QString("out_") + flag);
+        writeFileBytes(out + "/" + name, "long");
+        writeFileBytes(out + "/b.dat", "b");
+        setLists({BuildDirectoryEntry(out, "T")}, {siteEntry(QString("/in_") + flag, flag)});
+        QDir().mkpath(remote(QString("in_") + flag));
+        run();
+
+        EXPECT_EQ(readFileBytes(remote(QString("in_") + flag + "/" + name)), "long");
+        EXPECT_EQ(FolderEntries(remote(QString("in_") + flag)), QStringList({"b.dat", name}));
+        EXPECT_TRUE(FolderEntries(out).isEmpty());
+        EXPECT_TRUE(errorMessages().isEmpty());
+    }
+}
+
 } // namespace
+

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace vantreo {
+
+class Settings;
+
+// The task's store filter values, read once per Process Out run.
+struct StoreSettings {
+    bool allStores = false;        // Processing_All_Store: every store filter off
+    QString storeCode;             // Processing_Store_Code: POS rules
+    QString terminalCode;          // Processing_Terminal_Code: on-line summary
+    QString storeInvCode;          // Processing_StoreInv_Code: document, transfer, consolidated
+    QString storeInvFromToCode;    // Processing_StoreInvFromTo_Code: transfer
+    QString storeMoveCode;         // Processing_StoreMove_Code: movement
+    QString storeMoveCondition = "="; // Processing_StoreMove_Condition
+};
+
+StoreSettings ReadStoreSettings(const Settings& settings, int task);
+
+// The movement comparison as it enters SQL: "<>" when the setting says so,
+// "=" for anything else, so the setting can never add SQL text.
+QString MovementComparison(const QString& condition);
+
+} // namespace vantreo
