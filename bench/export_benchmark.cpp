@@ -2,6 +2,7 @@
 // has isql-fb write the same SELECT to a file, side by side, several rounds.
 // Usage: export_benchmark [ROWS=200000] [ROUNDS=3]
 #include "engine/Database.h"
+#include "definition/ProgramSettings.h"
 #include "engine/ExportTable.h"
 #include "engine/Query.h"
 #include "engine/SqlScript.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         ThreadPause pause;
         NullFrontEnd frontEnd;
         AppContext context(dir.path() + "/vantreo", clock, pause, frontEnd);
+        LoadProgramSettings(context);
         const QString script = dir.path() + "/select.sql";
         QFile scriptFile(script);
         if (!scriptFile.open(QIODevice::WriteOnly))

@@ -7,11 +7,13 @@
 //   bench_ftp [megabytes=200] [rounds=3]
 
 #include "FtpTestServer.h"
+#include "definition/ProgramSettings.h"
 #include "TestSupport.h"
 
 #include "shell/AppContext.h"
 #include "shell/Error.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
+#include "definition/RunRequest.h"
 #include "transfer/FtpConnectionFactory.h"
 #include "transfer/TransferEngine.h"
 
@@ -109,6 +111,7 @@ int main(int argc, char* argv[])
         NoPause pause;
         NullFrontEnd frontEnd;
         AppContext ctx(work.path() + "/vantreo", clock, pause, frontEnd);
+        LoadProgramSettings(ctx);
         const auto ftp = MakeFtpClientFactory(ctx);
         TransferEngine engine(ctx, *ftp);
         auto site = [&](const QString& folder, const QString& flag) {
@@ -123,12 +126,12 @@ int main(int argc, char* argv[])
         std::vector<double> projectUp, curlUp, projectDown, curlDown;
         for (int round = 0; round < rounds; ++round) {
             setPair(ctx, BuildFileEntry(source, "F"), site("up", "T"));
-            projectUp.push_back(seconds([&] { engine.TransferFiles(1, "1.Bench"); }));
+            projectUp.push_back(seconds([&] { RunRequest r = MakeRunRequest(ctx, 1, false, "1.Bench"); engine.TransferFiles(r); }));
             curlUp.push_back(seconds([&] { runCurl({"-T", source, url + "curl/source.dat"}); }));
             QDir(down).removeRecursively();
             QDir().mkpath(down);
             setPair(ctx, site("curl", "F"), BuildDirectoryEntry(down, "F"));
-            projectDown.push_back(seconds([&] { engine.TransferFiles(1, "1.Bench"); }));
+            projectDown.push_back(seconds([&] { RunRequest r = MakeRunRequest(ctx, 1, false, "1.Bench"); engine.TransferFiles(r); }));
             const QString curlCopy = work.path() + "/down_curl.dat";
             curlDown.push_back(seconds([&] { runCurl({"-o", curlCopy, url + "up/source.dat"}); }));
             if (QFileInfo(down + "/source.dat").size() != bytes || QFileInfo(curlCopy).size() != bytes

@@ -8,8 +8,8 @@
 #include "shell/AppContext.h"
 #include "shell/FrontEnd.h"
 #include "tasks/NullTaskSteps.h"
-#include "tasks/TaskDefinition.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskDefinition.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskScheduler.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "shell/AppContext.h"
 #include "shell/ShutDownCompanion.h"
 #include "shell/Texts.h"
-#include "tasks/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 #include "tasks/TaskScheduler.h"
 
 #include <QCoreApplication>
@@ -16,8 +16,8 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
 {
     SignalWatcher watcher;
     TaskScheduler scheduler(context, steps);
-    QObject::connect(&watcher, &SignalWatcher::stopRequested, &scheduler, [&context, &scheduler] {
-        context.stopRequested = true;
+    QObject::connect(&watcher, &SignalWatcher::stopRequested, &scheduler, [&scheduler] {
+        scheduler.stopRun();
         scheduler.shutdown();
     });
     QObject::connect(&scheduler, &TaskScheduler::stopped, QCoreApplication::instance(), &QCoreApplication::quit,
@@ -40,9 +40,10 @@ int RunTaskCommand(AppContext& context, TaskSteps& steps, const CommandLine& com
 {
     // SIGTERM or SIGINT during the run: it ends at its next safe point.
     SignalWatcher watcher;
-    QObject::connect(&watcher, &SignalWatcher::stopRequested, [&context] { context.stopRequested = true; });
+    const auto stop = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(&watcher, &SignalWatcher::stopRequested, [stop] { *stop = true; });
     const CommandLineRunResult result =
-        RunTaskFromCommandLine(context, steps, commandLine.runTask, commandLine.from, commandLine.to);
+        RunTaskFromCommandLine(context, steps, commandLine.runTask, commandLine.from, commandLine.to, stop);
     if (result.status != 0)
         std::fprintf(stderr, "%s\n", qPrintable(result.message));
     return result.status;

@@ -1,5 +1,5 @@
 #include "app/TaskStepsFactory.h"
-#include "tasks/RunSteps.h"
+#include "app/RunSteps.h"
 #include "transfer/FtpConnectionFactory.h"
 
 namespace vantreo {

@@ -1,9 +1,10 @@
 #include "app/HeadlessApp.h"
+#include "definition/ProgramSettings.h"
 #include "app/TaskStepsFactory.h"
 #include "shell/AppContext.h"
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 #include "shell/Error.h"
-#include "shell/HeadlessFrontEnd.h"
+#include "app/HeadlessFrontEnd.h"
 #include "shell/Startup.h"
 #include "shell/Texts.h"
 #include "tasks/TaskSteps.h"
@@ -100,6 +101,7 @@ int main(int argc, char* argv[])
     try {
         CreateDataFolder(QFileInfo(exePath).absolutePath());
         AppContext context(exePath, clock, pause, *frontEnd);
+        LoadProgramSettings(context);
         for (const QString& warning : std::as_const(context.settingsWarnings))
             frontEnd->showError(warning);
         const std::unique_ptr<TaskSteps> steps = MakeTaskSteps(context);

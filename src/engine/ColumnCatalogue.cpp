@@ -1,7 +1,7 @@
 #include "engine/ColumnCatalogue.h"
 #include "engine/Query.h"
 #include "engine/SqlText.h"
-#include "shell/Settings.h"
+#include "definition/TaskKeys.h"
 
 namespace vantreo {
 
@@ -46,9 +46,9 @@ std::vector<CatalogueColumn> ReadColumnCatalogue(Query& query, const QString& ta
 
 LeftOutColumns::LeftOutColumns(const Settings& settings, int task)
     : settings_(settings),
-      section_(QString::number(task)),
-      dontSendCost_(settings.readBool(section_, "Processing_Dont_Send_Cost_Level_1", false)),
-      dontSendReceipt_(settings.readBool(section_, "Processing_Dont_Send_Sales_Receipt", false))
+      task_(task),
+      dontSendCost_(ReadKey(settings, TaskSection(task), Key::ProcessingDontSendCostLevel1)),
+      dontSendReceipt_(ReadKey(settings, TaskSection(task), Key::ProcessingDontSendSalesReceipt))
 {
 }
 
@@ -75,7 +75,7 @@ bool LeftOutColumns::contains(const QString& letter, const QString& table, const
                     return true;
             }
         }
-        return settings_.readBool(section_, "Processing_Stock_No_Field_" + column, false);
+        return ReadStockColumnLeftOut(settings_, task_, column);
     }
     return false;
 }

@@ -32,7 +32,7 @@ public:
 
 private:
     const Settings& settings_;
-    QString section_;
+    int task_;
     bool dontSendCost_;
     bool dontSendReceipt_;
 };

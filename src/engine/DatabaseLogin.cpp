@@ -1,19 +1,19 @@
 #include "engine/DatabaseLogin.h"
 #include "shell/CipherKeys.h"
 #include "shell/Helpers.h"
-#include "shell/Settings.h"
+#include "definition/SettingsKeys.h"
 
 namespace vantreo {
 
 DatabaseLogin DatabaseLogin::fromSettings(const Settings& settings)
 {
     DatabaseLogin login;
-    login.userName = settings.readText("Database", "User_Name");
+    login.userName = ReadKey(settings, Key::DatabaseSection, Key::UserName);
     if (login.userName.isEmpty())
         login.userName = kDefaultDatabaseUser;
-    login.password = DecryptText(settings.readText("Database", "Password"), CipherKeys::kDatabasePasswordKey);
+    login.password = DecryptText(ReadKey(settings, Key::DatabaseSection, Key::Password), CipherKeys::kDatabasePasswordKey);
     if (login.password.isEmpty())
-        login.password = DecryptText(settings.readText("Database", "Default_Password"), CipherKeys::kDatabasePasswordKey);
+        login.password = DecryptText(ReadKey(settings, Key::DatabaseSection, Key::DefaultPassword), CipherKeys::kDatabasePasswordKey);
     if (login.password.isEmpty())
         login.password = kBuiltInDefaultPassword;
     return login;

@@ -115,7 +115,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     }
 
     try {
-        const QByteArray separator = context.csv.toLatin1();
+        const QByteArray separator = request.separator.toLatin1();
         const RecordEncoder encoder(query, columns, RecordEncoder::Options{separator, request.mode, request.exportDate});
 
         QStringList names, types, subTypes;

@@ -18,6 +18,7 @@ struct ExportTableRequest {
     QString categoryCaption; // CAPTION of the header
     QString mode;            // "D", "A" or "AC"
     QDate exportDate;        // the run's date; insert stamps in modes A and AC
+    QString separator = "|"; // column separator: the run's RunRequest::separator
 };
 
 // Appends one section for the table to the data file: the header, the column

@@ -1,5 +1,6 @@
 #include "engine/TaskDatabases.h"
 #include "engine/DatabaseLogin.h"
+#include "definition/TaskKeys.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
@@ -9,10 +10,10 @@ namespace vantreo {
 
 TaskDatabases::TaskDatabases(AppContext& context)
     : context_(context),
-      connections_{{{'B', "DB_Filename_BackEnd", Texts::BackEndLabel, {}, nullptr, {}},
-                    {'F', "DB_Filename_SvrKirrel", Texts::SvrKirrelLabel, {}, nullptr, {}},
-                    {'T', "DB_Filename_Kirrel", Texts::KirrelLabel, {}, nullptr, {}},
-                    {'O', "DB_Filename_Lodrin", Texts::LodrinLabel, {}, nullptr, {}}}}
+      connections_{{{'B', Key::DbFilenameBackEnd, Texts::BackEndLabel, {}, nullptr, {}},
+                    {'F', Key::DbFilenameSvrKirrel, Texts::SvrKirrelLabel, {}, nullptr, {}},
+                    {'T', Key::DbFilenameKirrel, Texts::KirrelLabel, {}, nullptr, {}},
+                    {'O', Key::DbFilenameLodrin, Texts::LodrinLabel, {}, nullptr, {}}}}
 {
     for (Connection& c : connections_)
         c.query = std::make_unique<Query>(c.database);
@@ -27,7 +28,7 @@ TaskDatabases::~TaskDatabases()
 
 QString TaskDatabases::TaskCaption(const AppContext& context, int task)
 {
-    return QString::number(task) + "." + context.settings.readText(QString::number(task), "General_Task_Name");
+    return QString::number(task) + "." + ReadKey(context.settings, TaskSection(task), Key::GeneralTaskName);
 }
 
 bool TaskDatabases::ConnectTaskDatabases(int task, bool open)
@@ -43,10 +44,10 @@ bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool 
         return false;
 
     const DatabaseLogin login = DatabaseLogin::fromSettings(context_.settings);
-    const bool connectAllowed = context_.settings.readBool("Database", "DB_Connect", true);
+    const bool connectAllowed = ReadKey(context_.settings, Key::DatabaseSection, Key::DbConnect);
     for (Connection& c : connections_) {
         c.database.close();
-        c.path = NormalizePath(context_.settings.readText("Database", c.settingsKey));
+        c.path = NormalizePath(ReadKey(context_.settings, Key::DatabaseSection, c.settingsKey));
         c.database.setParameters(ConnectionParameters(login, c.path));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Database.h"
 #include "engine/Query.h"
+#include "definition/SettingsKeys.h"
 
 #include <QString>
 #include <array>
@@ -41,7 +42,7 @@ public:
 private:
     struct Connection {
         QChar letter;
-        const char* settingsKey;
+        TextKey settingsKey;
         const char* logLabel;
         Database database;
         std::unique_ptr<Query> query;

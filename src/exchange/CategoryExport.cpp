@@ -4,7 +4,7 @@
 #include "exchange/SalesSummary.h"
 #include "exchange/TableStatements.h"
 #include "shell/Error.h"
-#include "tasks/ModeQuadruple.h"
+#include "definition/ModeQuadruple.h"
 
 namespace vantreo {
 

@@ -2,7 +2,7 @@
 #include "engine/ExportTable.h"
 #include "exchange/ExportFrame.h"
 #include "exchange/StoreSettings.h"
-#include "tasks/TaskCatalogue.h"
+#include "definition/TaskCatalogue.h"
 
 #include <QString>
 #include <atomic>

@@ -1,5 +1,5 @@
 #pragma once
-#include "tasks/TaskCatalogue.h"
+#include "definition/TaskCatalogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,9 +9,6 @@
 // The export side of the 84 categories: processing order, table lists, and
 // the fixed columns of the twelve rules.
 namespace vantreo {
-
-// [Setting] switch: category POS_POSSVRKIRREL sends POS_CLOSEINFO alone.
-inline constexpr const char* ProcessOutSvrKirrelSummaryKey = "Process_Out_SVRKIRREL_Summary";
 
 // The categories in the order Process Out works through them.
 std::array<const CategoryInfo*, kCategoryCount> CategoriesInExportOrder();

@@ -1,6 +1,6 @@
 #include "exchange/StoreSettings.h"
 #include "shell/Settings.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 
 namespace vantreo {
 
@@ -8,13 +8,13 @@ StoreSettings ReadStoreSettings(const Settings& settings, int task)
 {
     const QString section = TaskSection(task);
     StoreSettings stores;
-    stores.allStores = settings.readBool(section, TaskKey::ProcessingAllStore, false);
-    stores.storeCode = settings.readText(section, TaskKey::ProcessingStoreCode);
-    stores.terminalCode = settings.readText(section, TaskKey::ProcessingTerminalCode);
-    stores.storeInvCode = settings.readText(section, TaskKey::ProcessingStoreInvCode);
-    stores.storeInvFromToCode = settings.readText(section, TaskKey::ProcessingStoreInvFromToCode);
-    stores.storeMoveCode = settings.readText(section, TaskKey::ProcessingStoreMoveCode);
-    stores.storeMoveCondition = settings.readText(section, TaskKey::ProcessingStoreMoveCondition, "=");
+    stores.allStores = ReadKey(settings, section, Key::ProcessingAllStore);
+    stores.storeCode = ReadKey(settings, section, Key::ProcessingStoreCode);
+    stores.terminalCode = ReadKey(settings, section, Key::ProcessingTerminalCode);
+    stores.storeInvCode = ReadKey(settings, section, Key::ProcessingStoreInvCode);
+    stores.storeInvFromToCode = ReadKey(settings, section, Key::ProcessingStoreInvFromToCode);
+    stores.storeMoveCode = ReadKey(settings, section, Key::ProcessingStoreMoveCode);
+    stores.storeMoveCondition = ReadKey(settings, section, Key::ProcessingStoreMoveCondition);
     return stores;
 }
 

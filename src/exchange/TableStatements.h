@@ -1,8 +1,8 @@
 #pragma once
 #include "exchange/ExportFrame.h"
 #include "exchange/StoreSettings.h"
-#include "tasks/ModeQuadruple.h"
-#include "tasks/TaskCatalogue.h"
+#include "definition/ModeQuadruple.h"
+#include "definition/TaskCatalogue.h"
 
 #include <QString>
 

@@ -15,12 +15,6 @@ QString folderOf(const QString& exePath)
     return QFileInfo(exePath).absolutePath();
 }
 
-QString titleFor(const Settings& settings, OperatingMode mode)
-{
-    return settings.readText("Setting", "Application_Name", Texts::DefaultApplicationName) + " - " +
-           OperatingModeDetails(mode).managerName;
-}
-
 } // namespace
 
 AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn, FrontEnd& frontEndIn,
@@ -36,8 +30,6 @@ AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn,
       settings(exeDir + "/" + baseName + ".ini"),
       logger(clock, regional, frontEnd),
       mode(OperatingModeFromFileName(exeFileName)),
-      title(titleFor(settings, mode)),
-      caption(title + " " + Texts::Version),
       mainLogFile(exeDir + "/Log/Task0000/File0000.log"),
       mainErrorFile(exeDir + "/Log/Task0000/File0000.err"),
       logDir(exeDir + "/Log/")
@@ -52,27 +44,6 @@ AppContext::AppContext(const QString& exePathIn, Clock& clockIn, Pause& pauseIn,
             frontEnd.showError(e.text()); // the settings write itself succeeded
         }
     });
-    manualDateFrom = manualDateTo = clock.now();
-    readProgramSettings();
-}
-
-void AppContext::readProgramSettings()
-{
-    settingsWarnings.clear();
-    csv = settings.readText("Setting", "CSV", "|");
-    logger.setEnabled(settings.readBool("Setting", "Log_Events", false));
-    datDateTimeFiles = settings.readBool("Setting", "Dat_DateTime_Files", false);
-    shutDownActive = settings.readBool("Setting", "Shut_Down_Active", false);
-    const QString storedTime = settings.readText("Setting", "Shut_Down_Time",
-                                                 clock.now().time().toString(regional.shortTimeFormat()));
-    shutDownTime = ParseTimeOfDay(storedTime, regional.timeSeparator);
-    if (!shutDownTime.isValid()) {
-        settingsWarnings << QString("Shut_Down_Time \"%1\" in [Setting] is not a valid time (HH%2mm): "
-                                    "automatic shut-down is off until it is corrected")
-                                .arg(storedTime)
-                                .arg(regional.timeSeparator);
-        shutDownActive = false;
-    }
 }
 
 QString AppContext::taskLogFile(int task) const

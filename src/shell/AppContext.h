@@ -37,34 +37,24 @@ public:
     Logger logger;
 
     const OperatingMode mode;
-    const QString title;       // Application_Name + " - " + manager name
-    const QString caption;     // the main window's caption: title + " " + version
+    QString title;             // application name + " - " + manager name
+    QString caption;           // the main window's caption: title + " " + version
     const QString mainLogFile;   // exeDir/Log/Task0000/File0000.log
     const QString mainErrorFile; // exeDir/Log/Task0000/File0000.err
     const QString logDir;        // exeDir/Log/
 
-    // Read at start and again when the options are saved (readProgramSettings).
+    // Read at start and again when the options are saved (LoadProgramSettings
+    // of the definition layer, which names the keys).
     QString csv = "|";
     bool datDateTimeFiles = false;
     bool shutDownActive = false;
     QTime shutDownTime;
-    // Conversion problems met by readProgramSettings, worded for the operator.
+    // Conversion problems met by LoadProgramSettings, worded for the operator.
     QStringList settingsWarnings;
 
-    // Program-wide date suffix of data files (Process Out).
-    QString datDateSuffix;
-
-    // Manual-run values: set by the operator's manual run, read by Process Out.
-    QString manualRunChoice;
-    QString selectedProcessingKind;
-    QDateTime manualDateFrom;
-    QDateTime manualDateTo;
-
-    // Set by SIGTERM/SIGINT in headless mode: long steps stop at a safe point.
-    std::atomic<bool> stopRequested{false};
-
-    // Reads CSV, Log_Events, Dat_DateTime_Files, Shut_Down_Active and Shut_Down_Time.
-    void readProgramSettings();
+    // The values a run reads while it runs (separator, date suffix, manual-run
+    // period, stop flag) travel with the run in its RunRequest, not here: the
+    // main thread may change these fields while a run is in progress.
 
     QString dataDir() const { return exeDir + "/Data"; }
     QString taskLogFile(int task) const;

@@ -1,5 +1,5 @@
 #include "tasks/ScheduleRule.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/WallClock.h"
 
 namespace vantreo {

@@ -2,7 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Texts.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskSteps.h"
 
 #include <exception>
@@ -16,18 +16,18 @@ namespace {
 // steps that follow still run.
 class StepSequence {
 public:
-    explicit StepSequence(AppContext& ctx) : ctx_(ctx) {}
+    StepSequence(AppContext& ctx, const RunRequest& request) : ctx_(ctx), request_(request) {}
 
-    // A main step: skipped once the program is stopping. A stop that came
+    // A main step: skipped once the run is asked to stop. A stop that came
     // while it worked may have cut it short, so the run counts as stopped.
     bool step(const std::function<void()>& work)
     {
-        if (ctx_.stopRequested) {
+        if (request_.stopRequested()) {
             stopped_ = true;
             return false;
         }
         const bool returned = cleanUp(work);
-        if (ctx_.stopRequested)
+        if (request_.stopRequested())
             stopped_ = true;
         return returned;
     }
@@ -47,16 +47,16 @@ public:
     }
 
     // Open the databases, run `work` when they are usable, close them again.
-    void databaseStep(TaskSteps& steps, int task, const std::function<void()>& work)
+    void databaseStep(TaskSteps& steps, RunRequest& run, const std::function<void()>& work)
     {
-        if (ctx_.stopRequested) {
+        if (request_.stopRequested()) {
             stopped_ = true;
             return;
         }
         bool opened = false;
         bool openRaised = false;
         try {
-            opened = steps.ConnectTaskDatabases(task, true);
+            opened = steps.ConnectTaskDatabases(run, true);
         } catch (...) {
             openRaised = true;
             if (!first_)
@@ -66,7 +66,7 @@ public:
             step(work);
         // A failed open may have left a connection half made: close it too.
         if (opened || openRaised)
-            cleanUp([&] { steps.ConnectTaskDatabases(task, false); });
+            cleanUp([&] { steps.ConnectTaskDatabases(run, false); });
     }
 
     void finish()
@@ -79,6 +79,7 @@ public:
 
 private:
     AppContext& ctx_;
+    const RunRequest& request_;
     std::exception_ptr first_;
     bool stopped_ = false;
 };
@@ -100,15 +101,16 @@ QString errorText(const std::exception_ptr& error)
 
 RunStopped::RunStopped() : Error(Texts::RunStopped) {}
 
-void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QString& caption)
+void RunTask(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
     ctx.frontEnd.setBusy(true);
     ctx.frontEnd.setTrayPicture(TrayPicture::Running);
-    ctx.logLine(task, caption, manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask);
+    ctx.logLine(request.task, request.caption,
+                request.manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask);
 
-    StepSequence run(ctx);
-    auto transfer = [&] { steps.TransferFiles(task, caption); };
-    switch (ReadProcessingType(ctx.settings, task)) {
+    StepSequence run(ctx, request);
+    auto transfer = [&] { steps.TransferFiles(request); };
+    switch (request.definition.processingType) {
     case ProcessingNone:
         run.step(transfer);
         break;
@@ -116,14 +118,12 @@ void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QSt
         // Received files are fetched before they are imported; a failed
         // transfer still imports what already waits in the folder.
         run.step(transfer);
-        run.databaseStep(steps, task, [&] { steps.ProcessIn(task, caption); });
+        run.databaseStep(steps, request, [&] { steps.ProcessIn(request); });
         break;
     case ProcessingOut:
         // Files are produced before they are sent; whatever waits is sent
         // even when the export failed or the databases did not open.
-        run.databaseStep(steps, task, [&] {
-            steps.ProcessOut(task, caption, ReadDatPrefix(ctx.settings, task), ReadDatNumber(ctx.settings, task));
-        });
+        run.databaseStep(steps, request, [&] { steps.ProcessOut(request); });
         run.step(transfer);
         break;
     default:
@@ -132,13 +132,15 @@ void RunTask(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QSt
     run.finish();
 }
 
-RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, int task, bool manual, const QString& caption)
+RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
+    const int task = request.task;
+    const QString caption = request.caption;
     RunOutcome outcome;
     outcome.task = task;
-    outcome.manual = manual;
+    outcome.manual = request.manual;
     try {
-        RunTask(ctx, steps, task, manual, caption);
+        RunTask(ctx, steps, request);
         // The completion, not the start, is recorded.
         const QDateTime completed = ctx.clock.now();
         try {

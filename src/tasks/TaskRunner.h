@@ -1,4 +1,5 @@
 #pragma once
+#include "definition/RunRequest.h"
 #include "shell/Error.h"
 
 #include <QDateTime>
@@ -22,13 +23,13 @@ inline constexpr int kStepPauseMsecs = 500;
 // still run after an error: Process In still imports after a failed
 // transfer, the databases are always closed once an open was attempted, and
 // Process Out still sends. The first error is raised once they have run.
-// When the program is stopping (AppContext::stopRequested) the remaining
-// main steps are skipped, the clean-up runs, and the run raises RunStopped.
-// A stop asked for while a main step was working counts too: the step may
-// have ended early (a transfer leaves the remaining files). A step error
-// raised in the same run wins over the stop. The busy state is ended by the
-// caller.
-void RunTask(AppContext& context, TaskSteps& steps, int task, bool manual, const QString& caption);
+// The processing type, prefix and number are those of the request. When the
+// request's stop flag is set the remaining main steps are skipped, the
+// clean-up runs, and the run raises RunStopped. A stop asked for while a main
+// step was working counts too: the step may have ended early (a transfer
+// leaves the remaining files). A step error raised in the same run wins over
+// the stop. The busy state is ended by the caller.
+void RunTask(AppContext& context, TaskSteps& steps, RunRequest& request);
 
 // Raised by RunTask when the run stopped before its end.
 class RunStopped : public Error {
@@ -52,6 +53,6 @@ struct RunOutcome {
 // was stopped records no last run, so it runs again at its next due time,
 // and logs "- Task Failed: " and the error, or "- Task Stopped". The line
 // goes to the program-wide and the task's log. Never raises.
-RunOutcome RunAndRecord(AppContext& context, TaskSteps& steps, int task, bool manual, const QString& caption);
+RunOutcome RunAndRecord(AppContext& context, TaskSteps& steps, RunRequest& request);
 
 } // namespace vantreo

@@ -3,7 +3,7 @@
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/Texts.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskSteps.h"
 
 namespace vantreo {
@@ -152,33 +152,34 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
     // A manual run ends a suspension: it re-reads and re-arms everything when done.
     suspended_ = false;
 
+    ManualRun manualRun;
+    manualRun.kind = options.kind;
+    manualRun.from = manualRun.to = ctx_.clock.now();
     switch (options.period) {
     case ManualRunOptions::Period::NotAsked:
-        ctx_.manualRunChoice.clear();
         break;
     case ManualRunOptions::Period::Cancelled:
         // Nothing runs and nothing is logged; the tasks are re-read all the same.
         reloadAll();
         return ManualRunResult::Cancelled;
     case ManualRunOptions::Period::Chosen:
-        ctx_.manualRunChoice = "T";
-        ctx_.manualDateFrom = QDateTime(options.from, QTime(0, 0));
+        manualRun.choice = "T";
+        manualRun.from = QDateTime(options.from, QTime(0, 0));
         // The last day plus one day less 0.00001157 day: 23:59:59 of the last day.
-        ctx_.manualDateTo = QDateTime(options.to, QTime(23, 59, 59));
+        manualRun.to = QDateTime(options.to, QTime(23, 59, 59));
         break;
     }
 
     if (checkTaskSchedule(task, true, ctx_.clock.now()) != DueVerdict::Due) {
-        ctx_.manualRunChoice.clear();
         reloadAll();
         return ManualRunResult::NotRunnable;
     }
     runningReportsError_ = !options.callerReportsError;
-    beginRun(task, true);
+    beginRun(task, true, manualRun, options.stop);
     return ManualRunResult::Started;
 }
 
-void TaskScheduler::beginRun(int task, bool manual)
+void TaskScheduler::beginRun(int task, bool manual, const ManualRun& manualRun, std::shared_ptr<std::atomic_bool> stop)
 {
     TaskSlot& slot = table_.slot(task);
     slot.state = RunState::Running;
@@ -186,11 +187,15 @@ void TaskScheduler::beginRun(int task, bool manual)
     running_ = task;
     runningTimerType_ = slot.schedule.type == ScheduleTimer;
     list_.setPicture(task - 1, PictureRunning);
-    const QString caption = table_.caption(task);
+    // Everything the run reads is taken now, on this thread; the worker gets its own copy.
+    auto request = std::make_shared<RunRequest>(MakeRunRequest(ctx_, task, manual, table_.caption(task), manualRun));
+    if (stop)
+        request->stop = std::move(stop);
+    runStop_ = request->stop;
     QMetaObject::invokeMethod(
         worker_.get(),
-        [this, task, manual, caption] {
-            const RunOutcome outcome = RunAndRecord(ctx_, steps_, task, manual, caption);
+        [this, request] {
+            const RunOutcome outcome = RunAndRecord(ctx_, steps_, *request);
             QMetaObject::invokeMethod(this, [this, outcome] { onRunFinished(outcome); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
@@ -219,6 +224,7 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
     TaskSlot& slot = table_.slot(task);
     slot.state = RunState::Idle;
     running_ = 0;
+    runStop_.reset();
     if (outcome.result == RunOutcome::Result::Completed)
         completions_[static_cast<size_t>(task)] = {outcome.storedCompletion, outcome.completed};
     // The line shows the new Last_Run; after a Timer run its countdown restarts.
@@ -226,7 +232,6 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
     ctx_.frontEnd.setBusy(false);
     slot.armed = table_.armable(task);
     if (outcome.manual) {
-        ctx_.manualRunChoice.clear();
         reloadAll();
     } else {
         updateTickTimer();
@@ -251,6 +256,12 @@ void TaskScheduler::shutdown()
     queue_.clear();
     if (running_ == 0)
         emit stopped();
+}
+
+void TaskScheduler::stopRun()
+{
+    if (runStop_)
+        *runStop_ = true;
 }
 
 void TaskScheduler::updateTickTimer()

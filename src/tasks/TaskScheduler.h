@@ -1,6 +1,6 @@
 #pragma once
 #include "tasks/ScheduleRule.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskListModel.h"
 #include "tasks/TaskRunner.h"
 #include "tasks/TaskTable.h"
@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -30,6 +31,10 @@ struct ManualRunOptions {
     Period period = Period::NotAsked;
     QDate from;
     QDate to;
+    // The selected task's processing kind, "I", "O" or empty, as Process Out reads it.
+    QString kind;
+    // The run's stop flag when the caller wants to hold it; otherwise the run gets its own.
+    std::shared_ptr<std::atomic_bool> stop;
     // The caller reports a failed run itself; otherwise the front end shows it.
     bool callerReportsError = false;
 };
@@ -86,9 +91,10 @@ public:
 
     // The program is stopping: no more ticks, queued runs are dropped, and
     // `stopped` is emitted once no run is in progress (at once when idle).
-    // A run in progress ends at its next safe point when the caller has set
-    // AppContext::stopRequested.
+    // A run in progress goes on unless stopRun() is called too.
     void shutdown();
+    // Sets the stop flag of the run in progress: it ends at its next safe point.
+    void stopRun();
 
 signals:
     void runStarted(int task, bool manual);
@@ -100,7 +106,8 @@ private:
     DueVerdict checkTaskSchedule(int task, bool manual, const ScheduleMoment& now);
     std::optional<LastCompletion> lastCompletion(int task) const;
     void reportUnreadableLastRun(int task);
-    void beginRun(int task, bool manual);
+    void beginRun(int task, bool manual, const ManualRun& manualRun = {},
+                  std::shared_ptr<std::atomic_bool> stop = nullptr);
     void startNextRun();
     void onRunFinished(const RunOutcome& outcome);
     void updateTickTimer();
@@ -116,6 +123,7 @@ private:
 
     std::deque<int> queue_;
     int running_ = 0;
+    std::shared_ptr<std::atomic_bool> runStop_; // stop flag of the run in progress
     bool runningTimerType_ = false;
     bool runningReportsError_ = true;
     bool ticking_ = false;

@@ -1,22 +1,25 @@
 #pragma once
-#include <QString>
+#include "definition/RunRequest.h"
 
 namespace vantreo {
 
 // The steps a task run is made of. The runner calls them in the fixed order of
-// the task's processing type; a step that fails raises vantreo::Error.
-// The databases opened by connectTaskDatabases(task, true) stay with the
-// implementation until connectTaskDatabases(task, false) closes them.
+// the task's processing type; a step that fails raises vantreo::Error. Every
+// step gets the run's request: the values the run started with, and the date
+// suffix that Process Out hands to the transfer step of the same run.
+// The databases opened by ConnectTaskDatabases(run, true) stay with the
+// implementation until ConnectTaskDatabases(run, false) closes them.
 class TaskSteps {
 public:
     virtual ~TaskSteps() = default;
 
     // Moves the task's files between its sources and destinations.
-    virtual void TransferFiles(int task, const QString& caption) = 0;
+    virtual void TransferFiles(RunRequest& run) = 0;
     // open: opens the task's databases, true when usable; !open: closes them (result unused).
-    virtual bool ConnectTaskDatabases(int task, bool open) = 0;
-    virtual void ProcessIn(int task, const QString& caption) = 0;
-    virtual void ProcessOut(int task, const QString& caption, const QString& datPrefix, const QString& nextDatNumber) = 0;
+    virtual bool ConnectTaskDatabases(RunRequest& run, bool open) = 0;
+    virtual void ProcessIn(RunRequest& run) = 0;
+    // The data file prefix and number are run.datPrefix and run.datNumber.
+    virtual void ProcessOut(RunRequest& run) = 0;
 };
 
 } // namespace vantreo

@@ -2,7 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Texts.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 #include "tasks/TaskListModel.h"
 
 #include <optional>
@@ -11,6 +11,8 @@
 namespace vantreo {
 
 namespace {
+
+static_assert(Key::ScheduleType.fallback == ScheduleManually);
 
 // The values of a slot nobody has loaded.
 TaskSchedule emptySchedule(const QDateTime& now)
@@ -38,52 +40,52 @@ TaskSchedule readSchedule(const AppContext& ctx, int task, const QDateTime& now,
     const RegionalSettings& regional = ctx.regional;
     const QString section = TaskSection(task);
     TaskSchedule s = emptySchedule(now);
-    s.name = settings.readText(section, TaskKey::GeneralTaskName);
-    s.disabled = ctx.mode == OperatingMode::Talviren || settings.readBool(section, TaskKey::GeneralTaskDisabled, true);
-    s.type = static_cast<int>(settings.readInteger(section, TaskKey::ScheduleType, ScheduleManually));
+    s.name = ReadKey(settings, section, Key::GeneralTaskName);
+    s.disabled = ctx.mode == OperatingMode::Talviren || ReadKey(settings, section, Key::GeneralTaskDisabled);
+    s.type = static_cast<int>(ReadKey(settings, section, Key::ScheduleType));
     for (size_t i = 0; i < s.weekDays.size(); ++i)
-        s.weekDays[i] = settings.readBool(section, TaskKey::ScheduleDays[i], false);
+        s.weekDays[i] = ReadKey(settings, section, Key::ScheduleDays[i]);
 
-    auto text = [&](const char* key, const QString& fallback) { return settings.readText(section, key, fallback); };
-    auto fail = [&](const char* key, const QString& value) {
-        problem = LoadProblem{key, value};
+    auto text = [&](ComputedKey key, const QString& fallback) { return settings.readText(section, key.name, fallback); };
+    auto fail = [&](ComputedKey key, const QString& value) {
+        problem = LoadProblem{key.name, value};
         return s;
     };
     const QString currentMinute = StoredTimeText(now.time(), regional);
 
-    const QString dateText = text(TaskKey::ScheduleDate, StoredDateText(now.date()));
+    const QString dateText = text(Key::ScheduleDate, StoredDateText(now.date()));
     s.date = ParseStoredDate(dateText, regional);
     if (!s.date.isValid())
-        return fail(TaskKey::ScheduleDate, dateText);
-    const QString timeText = text(TaskKey::ScheduleTime, currentMinute);
+        return fail(Key::ScheduleDate, dateText);
+    const QString timeText = text(Key::ScheduleTime, currentMinute);
     s.time = ParseStoredTime(timeText, regional);
     if (!s.time.isValid())
-        return fail(TaskKey::ScheduleTime, timeText);
+        return fail(Key::ScheduleTime, timeText);
     bool ok = false;
-    const QString dayText = text(TaskKey::ScheduleDay, now.toString("dd"));
+    const QString dayText = text(Key::ScheduleDay, now.toString("dd"));
     s.dayOfMonth = dayText.trimmed().toInt(&ok);
     if (!ok)
-        return fail(TaskKey::ScheduleDay, dayText);
-    const QString monthText = text(TaskKey::ScheduleMonth, now.toString("MM"));
+        return fail(Key::ScheduleDay, dayText);
+    const QString monthText = text(Key::ScheduleMonth, now.toString("MM"));
     s.month = monthText.trimmed().toInt(&ok);
     if (!ok)
-        return fail(TaskKey::ScheduleMonth, monthText);
-    s.timerMinutes = static_cast<int>(settings.readInteger(section, TaskKey::ScheduleTimer, 30));
-    const QString fromText = text(TaskKey::ScheduleAutoRunTimeFrom, currentMinute);
+        return fail(Key::ScheduleMonth, monthText);
+    s.timerMinutes = static_cast<int>(ReadKey(settings, section, Key::ScheduleTimer));
+    const QString fromText = text(Key::ScheduleAutoRunTimeFrom, currentMinute);
     s.runFrom = ParseStoredTime(fromText, regional);
     if (!s.runFrom.isValid())
-        return fail(TaskKey::ScheduleAutoRunTimeFrom, fromText);
-    const QString toText = text(TaskKey::ScheduleAutoRunTimeTo, currentMinute);
+        return fail(Key::ScheduleAutoRunTimeFrom, fromText);
+    const QString toText = text(Key::ScheduleAutoRunTimeTo, currentMinute);
     s.runTo = ParseStoredTime(toText, regional);
     if (!s.runTo.isValid())
-        return fail(TaskKey::ScheduleAutoRunTimeTo, toText);
+        return fail(Key::ScheduleAutoRunTimeTo, toText);
     return s;
 }
 
 } // namespace
 
 TaskTable::TaskTable(AppContext& context, TaskListModel& list)
-    : ctx_(context), list_(list), trace_(context.settings.readBool("Setting", "Log2", false))
+    : ctx_(context), list_(list), trace_(ReadKey(context.settings, Key::SettingSection, Key::Log2))
 {
     DisarmAllTasks();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "transfer/FtpClient.h"
 
 #include <memory>

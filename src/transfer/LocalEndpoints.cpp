@@ -1,7 +1,7 @@
 #include "transfer/LocalEndpoints.h"
-#include "shell/AppContext.h"
 #include "shell/Helpers.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
+#include "definition/RunRequest.h"
 #include "transfer/FindFile.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
@@ -12,7 +12,7 @@ namespace vantreo {
 
 QString SourceFileOf(const TransferRun& run, const QString& entry)
 {
-    return WithDateSuffix(NormalizePath(EntryField(entry, 1)), run.ctx.datDateSuffix);
+    return WithDateSuffix(NormalizePath(EntryField(entry, 1)), run.request.datDateSuffix);
 }
 
 QString DirectoryOf(const QString& entry)

@@ -7,7 +7,7 @@ namespace vantreo {
 
 class TransferRun;
 
-// Field 1 of a file entry as a path, with the program-wide date suffix applied.
+// Field 1 of a file entry as a path, with the run's date suffix applied.
 QString SourceFileOf(const TransferRun& run, const QString& entry);
 // Field 1 of a directory entry as a path without one trailing separator ("/" stays "/").
 QString DirectoryOf(const QString& entry);

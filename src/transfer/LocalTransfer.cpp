@@ -2,7 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
 #include "shell/Texts.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "transfer/LocalEndpoints.h"
 #include "transfer/LocalPublish.h"
 #include "transfer/SameFile.h"

@@ -1,8 +1,8 @@
 #include "transfer/TransferEngine.h"
 #include "shell/AppContext.h"
 #include "shell/Texts.h"
-#include "transfer/EndpointEntry.h"
-#include "transfer/EndpointLists.h"
+#include "definition/EndpointEntry.h"
+#include "definition/RunRequest.h"
 #include "transfer/FtpDestinationSteps.h"
 #include "transfer/FtpSourceSteps.h"
 #include "transfer/LocalTransfer.h"
@@ -26,10 +26,10 @@ void RefuseFtpToFtp(TransferRun& run, const QString& destinationEntry)
 
 TransferEngine::TransferEngine(AppContext& ctx, FtpClientFactory& ftp) : ctx_(ctx), ftp_(ftp) {}
 
-void TransferEngine::TransferFiles(int task, const QString& caption)
+void TransferEngine::TransferFiles(const RunRequest& request)
 {
-    const EndpointLists lists = ReadEndpointLists(ctx_.settings, task);
-    TransferRun run(ctx_, task, caption, static_cast<int>(lists.sources.size() * lists.destinations.size()));
+    const TaskDefinition& lists = request.definition;
+    TransferRun run(ctx_, request, static_cast<int>(lists.sources.size() * lists.destinations.size()));
     run.logMessage(Texts::FileTransfer);
 
     for (const QString& sourceEntry : lists.sources) {

@@ -5,6 +5,7 @@ namespace vantreo {
 
 class AppContext;
 class FtpClientFactory;
+struct RunRequest;
 
 // The transfer step of a task run: every source of the task to every destination,
 // in list order, then the deletion of the sources that asked for it and whose
@@ -16,7 +17,8 @@ public:
 
     // Failures of single files are logged and keep their source from being deleted;
     // an error outside them (a port that is not a number) ends the step and is raised.
-    void TransferFiles(int task, const QString& caption);
+    // The lists are those the run read when it started.
+    void TransferFiles(const RunRequest& request);
 
 private:
     AppContext& ctx_;

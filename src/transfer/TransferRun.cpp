@@ -1,12 +1,13 @@
 #include "transfer/TransferRun.h"
+#include "definition/RunRequest.h"
 #include "shell/AppContext.h"
 
 #include <cmath>
 
 namespace vantreo {
 
-TransferRun::TransferRun(AppContext& ctxIn, int taskIn, QString captionIn, int totalIn)
-    : ctx(ctxIn), task(taskIn), caption(std::move(captionIn)), total(totalIn)
+TransferRun::TransferRun(AppContext& ctxIn, const RunRequest& requestIn, int totalIn)
+    : ctx(ctxIn), request(requestIn), task(requestIn.task), caption(requestIn.caption), total(totalIn)
 {
 }
 
@@ -82,7 +83,7 @@ void TransferRun::wait(int milliseconds)
 
 bool TransferRun::stopRequested() const
 {
-    return ctx.stopRequested;
+    return request.stopRequested();
 }
 
 QString TransferRun::bracket(const char* label)

@@ -7,13 +7,15 @@
 namespace vantreo {
 
 class AppContext;
+struct RunRequest;
 
 // State and reporting of one run of the transfer step, shared by its cells.
 class TransferRun {
 public:
-    TransferRun(AppContext& ctx, int task, QString caption, int total);
+    TransferRun(AppContext& ctx, const RunRequest& request, int total);
 
     AppContext& ctx;
+    const RunRequest& request; // the date suffix and the stop flag of the run
     const int task;
     const QString caption;
     const int total;      // source count x destination count
@@ -54,7 +56,7 @@ public:
     // Tray picture by an index: odd shows the first running picture, even the second.
     void trayFor(int index);
     void wait(int milliseconds);
-    // True when the process was asked to stop; the step then ends at the next safe point.
+    // True when the run was asked to stop; the step then ends at the next safe point.
     bool stopRequested() const;
 
     // "[label] ".

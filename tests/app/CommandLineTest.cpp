@@ -4,7 +4,7 @@
 #include "FtpTestServer.h"
 #include "TestSupport.h"
 #include "shell/Settings.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

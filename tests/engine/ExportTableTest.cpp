@@ -34,7 +34,7 @@ protected:
     ExportTableRequest request(const QString& table, const QString& statement, const QString& mode = "D",
                                const QString& letter = "B")
     {
-        return {file, 7, table, statement, letter, "Store Zone", mode, QDate(2024, 3, 15)};
+        return {file, 7, table, statement, letter, "Store Zone", mode, QDate(2024, 3, 15), installation.context().csv};
     }
 
     void exportTable(const ExportTableRequest& r) { ExportTable(installation.context(), *query, r); }

@@ -4,7 +4,7 @@
 #include "engine/Database.h"
 #include "engine/Query.h"
 #include "exchange/ExportFrame.h"
-#include "tasks/TaskCatalogue.h"
+#include "definition/TaskCatalogue.h"
 
 namespace vantreo::test {
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "tasks/TaskKeys.h"
+#include "definition/TaskKeys.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

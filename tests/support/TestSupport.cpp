@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "definition/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@ AppContext& TestInstallation::recreate()
 {
     context_.reset();
     context_ = std::make_unique<AppContext>(path(exeName_), clock, pause, frontEnd, regional_);
+    LoadProgramSettings(*context_);
     return *context_;
 }
 

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -132,6 +133,9 @@ private:
     RegionalSettings regional_;
     std::unique_ptr<AppContext> context_;
 };
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; false on timeout.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // Whole text of a file, or empty when it cannot be read.
 QString readFileText(const QString& path);

@@ -21,10 +21,14 @@ struct Bench {
                                  "Processing_File_Dat_Prefix=_S1_____\nProcessing_File_Dat=3\n")
                              .arg(processingType));
     }
+    RunRequest request(bool manual = false) { return MakeRunRequest(install.context(), 3, manual, "3.Send"); }
     QString run(bool manual = false)
     {
+        RunRequest r = request(manual);
+        if (stopBeforeStart)
+            *r.stop = true;
         try {
-            RunTask(install.context(), steps, 3, manual, "3.Send");
+            RunTask(install.context(), steps, r);
             return {};
         } catch (const Error& e) {
             return e.text();
@@ -35,6 +39,7 @@ struct Bench {
 
     TestInstallation install;
     RecordingTaskSteps steps;
+    bool stopBeforeStart = false;
 };
 
 const QString T = "TransferFiles(3, 3.Send)";
@@ -100,15 +105,15 @@ TEST(TaskRunner, StartLineAndBusyState)
 
 TEST(TaskRunner, StoppingSkipsTheRemainingStepsButStillCleansUp)
 {
-    // The program is asked to stop while Process Out exports: the databases
+    // The run is asked to stop while Process Out exports: the databases
     // are closed, nothing more is sent, and the run reports the stop.
     Bench b(2);
-    b.steps.onProcessOut = [&](int) { b.install.context().stopRequested = true; };
+    b.steps.onProcessOut = [&](RunRequest& run) { *run.stop = true; };
     EXPECT_EQ(b.run(), Texts::RunStopped);
     EXPECT_EQ(b.steps.calls(), QStringList({Open, Out, Close}));
 
     Bench before(1);
-    before.install.context().stopRequested = true;
+    before.stopBeforeStart = true;
     EXPECT_EQ(before.run(), Texts::RunStopped);
     EXPECT_TRUE(before.steps.calls().isEmpty());
 }
@@ -117,7 +122,8 @@ TEST(TaskRunner, CompletionIsRecordedAndLoggedOnlyForACompletedRun)
 {
     Bench ok(0);
     ok.install.clock.set(QDateTime(QDate(2024, 1, 31), QTime(10, 15, 20)));
-    const RunOutcome done = RunAndRecord(ok.install.context(), ok.steps, 3, false, "3.Send");
+    RunRequest okRun = ok.request();
+    const RunOutcome done = RunAndRecord(ok.install.context(), ok.steps, okRun);
     EXPECT_TRUE(done.error.isEmpty());
     const Settings& s = ok.install.context().settings;
     EXPECT_EQ(s.readText("3", "Last_Run_FormatDateTime"), "2024/01/31 10:15:20");
@@ -126,7 +132,8 @@ TEST(TaskRunner, CompletionIsRecordedAndLoggedOnlyForACompletedRun)
 
     Bench failed(0);
     failed.steps.failing = {"TransferFiles"};
-    const RunOutcome broken = RunAndRecord(failed.install.context(), failed.steps, 3, false, "3.Send");
+    RunRequest failedRun = failed.request();
+    const RunOutcome broken = RunAndRecord(failed.install.context(), failed.steps, failedRun);
     EXPECT_EQ(broken.error, "TransferFiles failed");
     EXPECT_EQ(broken.result, RunOutcome::Result::Failed);
     EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run_FormatDateTime"));
@@ -156,18 +163,19 @@ TEST(TaskRunner, StopDuringATransferIsRecordedAsStopped)
         AppContext& ctx = b.install.context();
         int sent = 0;
         bool sawStop = false;
-        b.steps.onTransfer = [&](int) {
+        b.steps.onTransfer = [&](RunRequest& run) {
             for (int file = 1; file <= 3; ++file) {
-                if (ctx.stopRequested) {
+                if (run.stopRequested()) {
                     sawStop = true;
                     return;
                 }
                 ++sent;
                 if (file == 1)
-                    ctx.stopRequested = true;
+                    *run.stop = true;
             }
         };
-        const RunOutcome outcome = RunAndRecord(ctx, b.steps, 3, false, "3.Send");
+        RunRequest request = b.request();
+        const RunOutcome outcome = RunAndRecord(ctx, b.steps, request);
         EXPECT_TRUE(sawStop) << c.name;
         EXPECT_EQ(sent, 1) << c.name;
         EXPECT_EQ(b.steps.calls(), c.calls) << c.name;
@@ -185,12 +193,13 @@ TEST(TaskRunner, ACompletionThatCannotBeWrittenIsReportedAndLogged)
 {
     Bench b(0);
     AppContext& ctx = b.install.context();
+    RunRequest request = b.request();
     // Where the settings file was, a folder now stands: nothing can be written there.
     const QString ini = ctx.settings.path();
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_TRUE(QDir().mkdir(ini));
 
-    const RunOutcome outcome = RunAndRecord(ctx, b.steps, 3, false, "3.Send");
+    const RunOutcome outcome = RunAndRecord(ctx, b.steps, request);
     EXPECT_TRUE(outcome.error.startsWith("Cannot write")) << outcome.error.toStdString();
     const QString errors = readFileText(b.install.dir() + "/Log/Task0003/File0003_20240131.err");
     EXPECT_TRUE(errors.contains("\"3.Send\" Cannot write")) << errors.toStdString();

@@ -145,13 +145,12 @@ TEST_F(TaskSchedulerTest, FailedRunIsLoggedAsFailedAndReArmedWithoutRecordingIt)
 TEST_F(TaskSchedulerTest, ManualRunOfADisabledProcessOutTaskWithAChosenPeriod)
 {
     start(task(1, "Send", 6, "General_Task_Disabled=1\nProcessing_Type=2\n"), 1);
-    AppContext& ctx = install.context();
     QString choiceSeen;
     QDateTime fromSeen, toSeen;
-    steps.onProcessOut = [&](int) {
-        choiceSeen = ctx.manualRunChoice;
-        fromSeen = ctx.manualDateFrom;
-        toSeen = ctx.manualDateTo;
+    steps.onProcessOut = [&](RunRequest& run) {
+        choiceSeen = run.manualRun.choice;
+        fromSeen = run.manualRun.from;
+        toSeen = run.manualRun.to;
     };
     ManualRunOptions options;
     options.period = ManualRunOptions::Period::Chosen;
@@ -163,7 +162,6 @@ TEST_F(TaskSchedulerTest, ManualRunOfADisabledProcessOutTaskWithAChosenPeriod)
     EXPECT_EQ(choiceSeen, "T");
     EXPECT_EQ(fromSeen, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     EXPECT_EQ(toSeen, QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59)));
-    EXPECT_TRUE(ctx.manualRunChoice.isEmpty());
     EXPECT_TRUE(mainLog().contains("\"1.Send\" Start Run Selected Task"));
     EXPECT_TRUE(settings().hasKey("1", "Last_Run_FormatDateTime"));
     EXPECT_FALSE(scheduler->table().slot(1).armed); // disarmed again by the full refresh
@@ -193,7 +191,7 @@ TEST_F(TaskSchedulerTest, ShutdownLetsTheRunInProgressEndAtASafePointAndDropsThe
     ASSERT_TRUE(steps.entered.tryAcquire(1, 10000));
     EXPECT_EQ(scheduler->queuedTasks(), std::vector<int>{2});
 
-    install.context().stopRequested = true;
+    scheduler->stopRun();
     scheduler->shutdown();
     EXPECT_FALSE(stopped);
     steps.release();
@@ -261,7 +259,7 @@ TEST_F(TaskSchedulerTest, RepeatGuardMeasuresRealTimeWhenTheClockGoesBack)
 TEST_F(TaskSchedulerTest, StoppedRunIsNotRecordedAsCompleted)
 {
     start(task(1, "Upload", 5, "Schedule_Timer=0\n"), 1);
-    steps.onTransfer = [this](int) { install.context().stopRequested = true; };
+    steps.onTransfer = [](RunRequest& run) { *run.stop = true; };
     tickAt(QTime(10, 0, 0));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(finished, QStringList{QString("1:") + Texts::RunStopped});

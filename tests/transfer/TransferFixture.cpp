@@ -1,6 +1,8 @@
 #include "TransferFixture.h"
+#include "definition/RunRequest.h"
+#include "definition/ProgramSettings.h"
 #include "shell/Logger.h"
-#include "transfer/EndpointEntry.h"
+#include "definition/EndpointEntry.h"
 #include "transfer/FtpConnectionFactory.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@ void TransferTest::useExecutable(const QString& exeName)
     ftp.reset();
     ctx = std::make_unique<AppContext>(dir_.path() + "/" + exeName, clock, pause, frontEnd,
                                        RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss"));
+    LoadProgramSettings(*ctx);
     ftp = MakeFtpClientFactory(*ctx);
 }
 
@@ -35,7 +38,10 @@ void TransferTest::setLists(const QStringList& sources, const QStringList& desti
 
 void TransferTest::run()
 {
-    TransferEngine(*ctx, *ftp).TransferFiles(kTask, caption);
+    RunRequest request = MakeRunRequest(*ctx, kTask, false, caption);
+    request.datDateSuffix = datDateSuffix;
+    request.stop = stop;
+    TransferEngine(*ctx, *ftp).TransferFiles(request);
 }
 
 namespace {

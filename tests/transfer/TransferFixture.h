@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +44,7 @@ protected:
     // (Re)creates the installation under an executable name (its operating mode), logging on.
     void useExecutable(const QString& exeName);
     void setLists(const QStringList& sources, const QStringList& destinations);
+    // One transfer step of a run that starts now, with the suffix and stop flag below.
     void run();
 
     // Messages of the task's log / error log: the text after the quoted caption.
@@ -57,6 +59,8 @@ protected:
     RecordingFrontEnd frontEnd;
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<FtpClientFactory> ftp;
+    QString datDateSuffix;
+    std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
 };
 
 // The transfer step against a real FTP server (user alice, see FtpTestHelpers.h).

@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+#include "shell/Startup.h"
+
+namespace vantreo {
+
+CommandLine CommandLine::parse(const QStringList& arguments)
+{
+    CommandLine cl;
+    cl.startMinimised = StartMinimisedRequested(arguments);
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        auto value = [&](const char* option) -> QString {
+            if (i + 1 >= arguments.size()) {
+                cl.error = QString("Option %1 needs a value").arg(option);
+                return {};
+            }
+            return arguments[++i];
+        };
+        auto date = [&](const char* option) -> QDate {
+            const QString text = value(option);
+            if (!cl.error.isEmpty())
+                return {};
+            const QDate d = QDate::fromString(text, "yyyy-MM-dd");
+            if (!d.isValid())
+                cl.error = QString("Option %1 needs a date as YYYY-MM-DD, not \"%2\"").arg(option, text);
+            return d;
+        };
+        if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--run-task") {
+            const QString text = value("--run-task");
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (cl.error.isEmpty() && (!ok || n < 1 || n > 99))
+                cl.error = QString("Option --run-task needs a task number from 1 to 99, not \"%1\"").arg(text);
+            cl.runTask = ok ? n : 0;
+        } else if (arg == "--from") {
+            cl.from = date("--from");
+        } else if (arg == "--to") {
+            cl.to = date("--to");
+        } else if (arg.left(2).toUpper() == "-M" && i < 2) {
+            // start minimised; already noted
+        } else {
+            cl.error = QString("Unknown option \"%1\"").arg(arg);
+        }
+        if (!cl.error.isEmpty())
+            return cl;
+    }
+    if (cl.from.isValid() != cl.to.isValid())
+        cl.error = "Options --from and --to go together";
+    else if (cl.from.isValid() && cl.runTask == 0)
+        cl.error = "Options --from and --to need --run-task";
+    else if (cl.from.isValid() && cl.from > cl.to)
+        cl.error = "The --from date is after the --to date";
+    else if (cl.headless && cl.runTask != 0)
+        cl.error = "Options --headless and --run-task exclude each other";
+    return cl;
+}
+
+QString CommandLine::usage(const QString& programName)
+{
+    return QString(
+               "Usage: %1 [options]\n"
+               "  (no option)            run the scheduled tasks (headless until the window is part of the build)\n"
+               "  -M                     start with the window minimised\n"
+               "  --headless             run the scheduled tasks without a window until SIGTERM or SIGINT\n"
+               "  --run-task N           run task N once by hand, then exit\n"
+               "  --from YYYY-MM-DD --to YYYY-MM-DD\n"
+               "                         export period of a Process Out task run with --run-task\n"
+               "  --help                 show this text\n")
+        .arg(programName);
+}
+
+} // namespace vantreo

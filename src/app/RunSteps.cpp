@@ -1,0 +1,28 @@
+#include "app/RunSteps.h"
+#include "transfer/FtpClient.h"
+#include "transfer/TransferEngine.h"
+
+namespace vantreo {
+
+RunSteps::RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp)
+    : context_(context), ftp_(std::move(ftp)), databases_(context)
+{
+}
+
+RunSteps::~RunSteps() = default;
+
+void RunSteps::TransferFiles(RunRequest& run)
+{
+    TransferEngine(context_, *ftp_).TransferFiles(run);
+}
+
+bool RunSteps::ConnectTaskDatabases(RunRequest& run, bool open)
+{
+    return databases_.ConnectTaskDatabases(run.task, run.caption, open);
+}
+
+void RunSteps::ProcessIn(RunRequest&) {}
+
+void RunSteps::ProcessOut(RunRequest&) {}
+
+} // namespace vantreo

@@ -1,0 +1,64 @@
+#include "definition/EndpointEntry.h"
+#include "shell/Helpers.h"
+
+namespace vantreo {
+
+QString EntryField(const QString& entry, int index)
+{
+    return GetField(entry, kEntrySeparator, index);
+}
+
+EndpointKind EntryKind(const QString& entry)
+{
+    const QString marker = EntryField(entry, 0);
+    if (marker == kFileMarker)
+        return EndpointKind::File;
+    if (marker == kDirectoryMarker)
+        return EndpointKind::Directory;
+    if (marker == kFtpSiteMarker)
+        return EndpointKind::FtpSite;
+    return EndpointKind::Unknown;
+}
+
+QString BuildFileEntry(const QString& path, const QString& flag)
+{
+    return QString(kFileMarker) + kEntrySeparator + path + kEntrySeparator + flag;
+}
+
+QString BuildDirectoryEntry(const QString& path, const QString& flag)
+{
+    return QString(kDirectoryMarker) + kEntrySeparator + path + kEntrySeparator + flag;
+}
+
+PathEndpoint ReadPathEntry(const QString& entry)
+{
+    return {EntryField(entry, 1), EntryField(entry, 2)};
+}
+
+QString BuildFtpSiteEntry(const FtpSiteEndpoint& site)
+{
+    const QStringList fields{kFtpSiteMarker,
+                             site.host,
+                             site.port,
+                             site.user,
+                             EncryptText(site.password, FtpPasswordKey),
+                             site.workingDirectory,
+                             site.flag,
+                             site.passive};
+    return fields.join(kEntrySeparator);
+}
+
+FtpSiteEndpoint ReadFtpSiteEntry(const QString& entry)
+{
+    FtpSiteEndpoint site;
+    site.host = EntryField(entry, 1);
+    site.port = EntryField(entry, 2);
+    site.user = EntryField(entry, 3);
+    site.password = DecryptText(EntryField(entry, 4), FtpPasswordKey);
+    site.workingDirectory = EntryField(entry, 5);
+    site.flag = EntryField(entry, 6);
+    site.passive = EntryField(entry, 7);
+    return site;
+}
+
+} // namespace vantreo

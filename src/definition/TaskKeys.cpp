@@ -1,0 +1,167 @@
+#include "definition/TaskKeys.h"
+#include "shell/Helpers.h"
+
+namespace vantreo {
+
+namespace {
+
+// Stored dates are year/month/day; "-" and the regional separator become "/".
+QString withSlashes(QString dateText, const RegionalSettings& regional)
+{
+    dateText.replace('-', '/');
+    dateText.replace(regional.dateSeparator, '/');
+    return dateText;
+}
+
+QStringList readEndpointList(const Settings& settings, const QString& section, IntegerKey countKey,
+                             KeyPrefix entryPrefix)
+{
+    QStringList entries;
+    const qint64 count = ReadKey(settings, section, countKey);
+    for (qint64 i = 1; i <= count; ++i)
+        entries << settings.readText(section, KeyName(entryPrefix, QString::number(i)));
+    return entries;
+}
+
+} // namespace
+
+QString TaskSection(int task)
+{
+    return QString::number(task);
+}
+
+QString SourceSection(int task)
+{
+    return QString::number(task) + "_Source";
+}
+
+QString DestinationSection(int task)
+{
+    return QString::number(task) + "_Destination";
+}
+
+int ReadTotalCount(const Settings& settings)
+{
+    const qint64 count = ReadKey(settings, Key::SettingSection, Key::TotalCount);
+    return static_cast<int>(qBound<qint64>(0, count, qint64{kMaxTasks}));
+}
+
+QString StoredDateText(const QDate& date)
+{
+    return date.toString("yyyy/MM/dd");
+}
+
+QString StoredTimeText(const QTime& time, const RegionalSettings& regional)
+{
+    return time.toString(regional.shortTimeFormat());
+}
+
+QString StoredMomentText(const QDateTime& moment, const RegionalSettings& regional)
+{
+    return moment.toString(QString("yyyy%1MM%1dd HH%2mm%2ss").arg(regional.dateSeparator).arg(regional.timeSeparator));
+}
+
+QDate ParseStoredDate(const QString& text, const RegionalSettings& regional)
+{
+    const QString ordered = ReorderDateText(regional, regional.shortDateFormat, withSlashes(text.trimmed(), regional));
+    return regional.parseDate(ordered);
+}
+
+QTime ParseStoredTime(const QString& text, const RegionalSettings& regional)
+{
+    return ParseTimeOfDay(text, regional.timeSeparator);
+}
+
+QDateTime ParseStoredMoment(const QString& text, const RegionalSettings& regional)
+{
+    const QString trimmed = text.trimmed();
+    const QString date = withSlashes(GetField(trimmed, " ", 0), regional);
+    const QString time = GetField(trimmed, " ", 1);
+    const QString ordered = ReorderDateTimeText(regional, regional.shortDateFormat + " " + regional.longTimeFormat,
+                                                date + " " + time);
+    const QDateTime moment = regional.parseDateTime(ordered);
+    // A moment without its time part is not a stored completion.
+    return time.isEmpty() ? QDateTime() : moment;
+}
+
+int ReadProcessingType(const Settings& settings, int task)
+{
+    return static_cast<int>(ReadKey(settings, TaskSection(task), Key::ProcessingType));
+}
+
+QString ReadDatPrefix(const Settings& settings, int task)
+{
+    return ReadKey(settings, TaskSection(task), Key::ProcessingFileDatPrefix);
+}
+
+QString ReadDatNumber(const Settings& settings, int task)
+{
+    return ReadKey(settings, TaskSection(task), Key::ProcessingFileDat);
+}
+
+int ReadProcessingDays(const Settings& settings, int task)
+{
+    return static_cast<int>(ReadKey(settings, TaskSection(task), Key::ProcessingDays));
+}
+
+int ReadProcessingDays(const Settings& settings, int task, int fallback)
+{
+    return static_cast<int>(settings.readInteger(TaskSection(task), Key::ProcessingDays.name, fallback));
+}
+
+QString ReadProcessingDirectory(const Settings& settings, const QString& exeDir, int task)
+{
+    return NormalizePath(settings.readText(TaskSection(task), Key::ProcessingDirectory.name, exeDir + "/Data"));
+}
+
+QString ReadEditorProcessingDirectory(const Settings& settings, const QString& exeDir, int task)
+{
+    return NormalizePath(settings.readText(TaskSection(task), Key::ProcessingDirectory.name,
+                                           exeDir + "/Data/Task" + TaskNumberText(task)));
+}
+
+bool ReadStockColumnLeftOut(const Settings& settings, int task, const QString& column)
+{
+    return settings.readBool(TaskSection(task), KeyName(Key::ProcessingStockNoField, column), false);
+}
+
+QString ReadCategoryText(const Settings& settings, int task, const CategoryInfo& category)
+{
+    return settings.readText(TaskSection(task), CategoryKey(category), DefaultModeQuadruple);
+}
+
+bool ReadStockFieldLeftOut(const Settings& settings, int task, const StockFieldInfo& field)
+{
+    return settings.readBool(TaskSection(task), StockFieldKey(field), false);
+}
+
+QStringList ReadSources(const Settings& settings, int task)
+{
+    return readEndpointList(settings, SourceSection(task), Key::SourceFileCount, Key::SourceFile);
+}
+
+QStringList ReadDestinations(const Settings& settings, int task)
+{
+    return readEndpointList(settings, DestinationSection(task), Key::DestinationFileCount, Key::DestinationFile);
+}
+
+QString ReadLastRunDisplay(const Settings& settings, int task)
+{
+    return ReadKey(settings, TaskSection(task), Key::LastRun);
+}
+
+std::optional<QString> ReadLastRunStored(const Settings& settings, int task)
+{
+    const QString text = settings.readText(TaskSection(task), Key::LastRunFormatDateTime.name);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional)
+{
+    settings.writeTexts(TaskSection(task), {{Key::LastRun.name, regional.formatDateTime(moment)},
+                                            {Key::LastRunFormatDateTime.name, StoredMomentText(moment, regional)}});
+}
+
+} // namespace vantreo

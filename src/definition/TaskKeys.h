@@ -1,0 +1,72 @@
+#pragma once
+#include "shell/RegionalSettings.h"
+#include "shell/Settings.h"
+#include "definition/SettingsKeys.h"
+#include "definition/TaskCatalogue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+// Where a task lives in the settings file, the stored forms of its values, and
+// the single-key reads with the defaults every reader assumes (SettingsKeys).
+namespace vantreo {
+
+inline constexpr int kMaxTasks = 99;
+
+
+// Processing types of `Processing_Type`.
+enum ProcessingType { ProcessingNone = 0, ProcessingIn = 1, ProcessingOut = 2 };
+
+// Section names: "3", "3_Source", "3_Destination".
+QString TaskSection(int task);
+QString SourceSection(int task);
+QString DestinationSection(int task);
+
+// `Total_Count` of [Setting]: tasks 1..count exist. A hand-edited value above
+// 99 counts as 99, a negative one as 0.
+int ReadTotalCount(const Settings& settings);
+
+// Stored forms. A schedule date is "yyyy/mm/dd" with a literal "/"; a time of
+// day is "HH:mm" with the regional time separator; a completion moment is
+// "yyyy/mm/dd HH:mm:ss" with the regional date and time separators.
+QString StoredDateText(const QDate& date);
+QString StoredTimeText(const QTime& time, const RegionalSettings& regional);
+QString StoredMomentText(const QDateTime& moment, const RegionalSettings& regional);
+// Stored dates may use "/", "-" or the regional separator; invalid when unreadable.
+QDate ParseStoredDate(const QString& text, const RegionalSettings& regional);
+QTime ParseStoredTime(const QString& text, const RegionalSettings& regional);
+QDateTime ParseStoredMoment(const QString& text, const RegionalSettings& regional);
+
+// Single-key reads with the defaults of the runner and the engine.
+int ReadProcessingType(const Settings& settings, int task);
+QString ReadDatPrefix(const Settings& settings, int task);
+QString ReadDatNumber(const Settings& settings, int task); // default "0"
+// `Processing_Days` with the default of the engine, or with another reader's.
+int ReadProcessingDays(const Settings& settings, int task);
+int ReadProcessingDays(const Settings& settings, int task, int fallback);
+// The engine's processing folder: default the shared Data folder; always "/".
+QString ReadProcessingDirectory(const Settings& settings, const QString& exeDir, int task);
+// The editor's processing folder: default the task's own folder "Data/Task0007".
+QString ReadEditorProcessingDirectory(const Settings& settings, const QString& exeDir, int task);
+// Whether the engine leaves the stock field `column` of MAS_STOCK out.
+bool ReadStockColumnLeftOut(const Settings& settings, int task, const QString& column);
+// A category's stored mode quadruple, default "-1,0,0,0".
+QString ReadCategoryText(const Settings& settings, int task, const CategoryInfo& category);
+bool ReadStockFieldLeftOut(const Settings& settings, int task, const StockFieldInfo& field);
+// Entries 1..count of an endpoint list; entries above the count are ignored.
+QStringList ReadSources(const Settings& settings, int task);
+QStringList ReadDestinations(const Settings& settings, int task);
+
+// `Last_Run` for the task list, "-" when missing.
+QString ReadLastRunDisplay(const Settings& settings, int task);
+// `Last_Run_FormatDateTime` as stored; empty optional when missing or blank.
+std::optional<QString> ReadLastRunStored(const Settings& settings, int task);
+// Records a completion: `Last_Run` in the regional display format and
+// `Last_Run_FormatDateTime` in the stored form, in one write.
+void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional);
+
+} // namespace vantreo

@@ -1,0 +1,24 @@
+#include "TestSupport.h"
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantreo;
+
+TEST(CommandLine, OptionsAndErrors)
+{
+    EXPECT_TRUE(CommandLine::parse({"-m"}).startMinimised);
+    EXPECT_TRUE(CommandLine::parse({"-Minimized"}).error.isEmpty());
+    EXPECT_FALSE(CommandLine::parse({"--headless"}).startMinimised);
+    EXPECT_TRUE(CommandLine::parse({"--headless"}).headless);
+    const CommandLine run = CommandLine::parse({"--run-task", "7", "--from", "2024-03-01", "--to", "2024-03-03"});
+    EXPECT_TRUE(run.error.isEmpty());
+    EXPECT_EQ(run.runTask, 7);
+    EXPECT_EQ(run.from, QDate(2024, 3, 1));
+    EXPECT_EQ(run.to, QDate(2024, 3, 3));
+    for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--run-task"}, QStringList{"--run-task", "100"},
+                                   QStringList{"--run-task", "2", "--from", "2024-03-01"},
+                                   QStringList{"--run-task", "2", "--from", "01/03/2024", "--to", "2024-03-03"},
+                                   QStringList{"--run-task", "2", "--from", "2024-03-04", "--to", "2024-03-03"}})
+        EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
+}

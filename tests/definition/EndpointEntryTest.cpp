@@ -1,0 +1,86 @@
+#include "TestSupport.h"
+#include "definition/EndpointEntry.h"
+#include "definition/TaskKeys.h"
+#include "shell/Helpers.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace vantreo;
+
+TEST(EndpointEntry, FileAndDirectoryEntriesJoinTheirFieldsWithArrows)
+{
+    EXPECT_EQ(BuildFileEntry("C:\\Out\\a.dat", "T"), "*F*->C:\\Out\\a.dat->T");
+    EXPECT_EQ(BuildDirectoryEntry("D:\\In", "F"), "*D*->D:\\In->F");
+    const PathEndpoint read = ReadPathEntry("*D*->D:\\In->F");
+    EXPECT_EQ(read.path, "D:\\In");
+    EXPECT_EQ(read.flag, "F");
+}
+
+TEST(EndpointEntry, KindComesFromFieldZero)
+{
+    EXPECT_EQ(EntryKind("*F*->a->T"), EndpointKind::File);
+    EXPECT_EQ(EntryKind("*D*->a->T"), EndpointKind::Directory);
+    EXPECT_EQ(EntryKind("*T*->h->21->u->x->/in->T->F"), EndpointKind::FtpSite);
+    EXPECT_EQ(EntryKind("*X*->a->T"), EndpointKind::Unknown);
+    EXPECT_EQ(EntryKind("C:\\a.dat"), EndpointKind::Unknown);
+    EXPECT_EQ(EntryKind(""), EndpointKind::Unknown);
+}
+
+TEST(EndpointEntry, MissingFieldsReadEmpty)
+{
+    EXPECT_EQ(ReadPathEntry("*F*->C:\\Out\\a.dat").flag, "");
+    const FtpSiteEndpoint site = ReadFtpSiteEntry("*T*->H->21");
+    EXPECT_EQ(site.host, "H");
+    EXPECT_EQ(site.port, "21");
+    EXPECT_EQ(site.user, "");
+    EXPECT_EQ(site.password, "");
+    EXPECT_EQ(site.passive, "");
+}
+
+TEST(EndpointEntry, FtpSiteEntryStoresThePasswordEnciphered)
+{
+    const FtpSiteEndpoint site{"H", "21", "U", "P", "/in", "T", "F"};
+    const QString entry = BuildFtpSiteEntry(site);
+    EXPECT_EQ(entry, "*T*->H->21->U->" + EncryptText("P", FtpPasswordKey) + "->/in->T->F");
+    EXPECT_FALSE(EntryField(entry, 4).contains('P'));
+
+    const FtpSiteEndpoint read = ReadFtpSiteEntry(entry);
+    EXPECT_EQ(read.host, "H");
+    EXPECT_EQ(read.port, "21");
+    EXPECT_EQ(read.user, "U");
+    EXPECT_EQ(read.password, "P");
+    EXPECT_EQ(read.workingDirectory, "/in");
+    EXPECT_EQ(read.flag, "T");
+    EXPECT_EQ(read.passive, "F");
+}
+
+TEST(EndpointEntry, EncipheredPasswordsUseOnlyTheBase64AlphabetAndRoundTrip)
+{
+    const QRegularExpression alphabet("^[A-Za-z0-9+/]*$");
+    for (const QString password : {"", "x", "pass word", "p->q", "päss€", "0123456789abcdefghij"}) {
+        const QString entry = BuildFtpSiteEntry({"h", "21", "u", password, "", "F", "T"});
+        EXPECT_TRUE(alphabet.match(EntryField(entry, 4)).hasMatch()) << password.toStdString();
+        EXPECT_EQ(ReadFtpSiteEntry(entry).password, password);
+    }
+}
+
+TEST(EndpointEntry, FtpPasswordKeyNeverChanges)
+{
+    // Entries already stored must stay readable: this enciphered form is fixed.
+    EXPECT_EQ(EncryptText("secret", FtpPasswordKey), "PNWtjLxG");
+    EXPECT_EQ(ReadFtpSiteEntry("*T*->h->21->u->PNWtjLxG->/in->F->T").password, "secret");
+}
+
+TEST(EndpointLists, EntriesAboveTheCountAreIgnoredAndMissingOnesReadEmpty)
+{
+    test::TestInstallation install;
+    AppContext* ctx = &install.context();
+    ctx->settings.writeInteger("3_Source", "Source_File_Count", 2);
+    ctx->settings.writeText("3_Source", "Source_File_1", "*F*->a->T");
+    ctx->settings.writeText("3_Source", "Source_File_3", "*F*->c->T");
+    ctx->settings.writeText("3_Destination", "Destination_File_1", "*D*->d->F");
+
+    EXPECT_EQ(ReadSources(ctx->settings, 3), QStringList({"*F*->a->T", ""}));
+    EXPECT_TRUE(ReadDestinations(ctx->settings, 3).isEmpty());
+}

@@ -1,0 +1,70 @@
+#include "TestSupport.h"
+#include "shell/QueuedFrontEnd.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vantreo;
+using namespace vantreo::test;
+
+namespace {
+
+// Notes the thread of every call it receives.
+class ThreadNotingFrontEnd final : public NullFrontEnd {
+public:
+    void showStatus(const QString& text) override { note("status " + text); }
+    void setBusy(bool busy) override { note(busy ? "busy" : "idle"); }
+    void logLineWritten(const QString& line) override { note("log " + line); }
+    void showError(const QString& text) override { note("error " + text); }
+    bool confirm(const QString& text) override
+    {
+        note("confirm " + text);
+        return true;
+    }
+
+    QStringList calls;
+    QList<QThread*> threads;
+
+private:
+    void note(const QString& call)
+    {
+        calls << call;
+        threads << QThread::currentThread();
+    }
+};
+
+} // namespace
+
+TEST(QueuedFrontEnd, CallsFromAnotherThreadArriveInOrderOnTheFrontEndsThread)
+{
+    ThreadNotingFrontEnd target;
+    QueuedFrontEnd queued(target);
+    bool confirmed = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        queued.setBusy(true);
+        queued.showStatus("copying");
+        queued.logLineWritten("line");
+        queued.showError("failed");
+        confirmed = queued.confirm("Replace?");
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+
+    // Nothing reached the front end on the worker; it arrives once this thread's loop runs.
+    EXPECT_TRUE(target.calls.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return target.calls.size() == 4; }));
+    EXPECT_EQ(target.calls, QStringList({"busy", "status copying", "log line", "error failed"}));
+    for (QThread* thread : target.threads)
+        EXPECT_EQ(thread, QThread::currentThread());
+    // A worker never waits for an answer: "no", and the front end is not asked.
+    EXPECT_FALSE(confirmed);
+}
+
+TEST(QueuedFrontEnd, CallsOnItsOwnThreadGoStraightThrough)
+{
+    ThreadNotingFrontEnd target;
+    QueuedFrontEnd queued(target);
+    queued.showStatus("now");
+    EXPECT_EQ(target.calls, QStringList{"status now"});
+    EXPECT_TRUE(queued.confirm("Replace?"));
+}
