@@ -3,6 +3,8 @@
 # src/definition/SettingsKeys.h. Fails, naming file and line, when a key's
 # quoted text appears anywhere else in src/. Keys built from a prefix and a
 # suffix ("Processing_File_" + suffix) are checked through their prefix.
+# A window caption that happens to read like a key is marked on its line with
+# "not a settings key".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=src/definition/SettingsKeys.h
@@ -14,7 +16,7 @@ if [ "${#keys[@]}" -lt 50 ]; then
 fi
 status=0
 for key in "${keys[@]}"; do
-  if hits=$(grep -rnF --include='*.cpp' --include='*.h' "\"$key\"" src | grep -v "^$table:"); then
+  if hits=$(grep -rnF --include='*.cpp' --include='*.h' "\"$key\"" src | grep -v "^$table:" | grep -v 'not a settings key'); then
     echo "settings key \"$key\" is spelled outside $table:" >&2
     echo "$hits" >&2
     status=1

@@ -1,10 +1,10 @@
 #include "app/WindowApp.h"
 #include "app/SignalWatcher.h"
 #include "shell/AppContext.h"
+#include "shell/QueuedFrontEnd.h"
 #include "tasks/TaskScheduler.h"
 #include "ui/MainWindow.h"
 #include "ui/OperatorPrompts.h"
-#include "ui/QueuedFrontEnd.h"
 #include "ui/Splash.h"
 
 #include <QApplication>
@@ -27,8 +27,16 @@ int RunWindow(AppContext& context, TaskSteps& steps, const CommandLine& commandL
     options.startMinimised = commandLine.startMinimised;
     options.hasFirstArgument = !arguments.isEmpty();
     MainWindow window(context, scheduler, prompts, options);
+    // The context was built before the window: bind it now, and unbind it
+    // before the window goes so nothing queued later reaches a dead window.
     if (queued)
-        queued->setTarget(&window, &window);
+        queued->setTarget(&window);
+    struct Unbind {
+        QueuedFrontEnd* queued;
+        ~Unbind() { if (queued) queued->setTarget(nullptr); }
+    } unbind{queued};
+    for (const QString& warning : std::as_const(context.settingsWarnings))
+        context.frontEnd.showError(warning);
     QObject::connect(&window, &MainWindow::shown, &splash, &Splash::finish);
     QObject::connect(&window, &MainWindow::quitFinished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     SignalWatcher watcher;

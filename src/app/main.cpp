@@ -16,7 +16,7 @@
 
 #ifdef VANTREO_HAS_UI
 #include "app/WindowApp.h"
-#include "ui/QueuedFrontEnd.h"
+#include "shell/QueuedFrontEnd.h"
 
 #include <QApplication>
 #endif
@@ -102,8 +102,10 @@ int main(int argc, char* argv[])
         CreateDataFolder(QFileInfo(exePath).absolutePath());
         AppContext context(exePath, clock, pause, *frontEnd);
         LoadProgramSettings(context);
-        for (const QString& warning : std::as_const(context.settingsWarnings))
-            frontEnd->showError(warning);
+        // The window shows the warnings itself once it exists.
+        if (!window)
+            for (const QString& warning : std::as_const(context.settingsWarnings))
+                frontEnd->showError(warning);
         const std::unique_ptr<TaskSteps> steps = MakeTaskSteps(context);
         if (cl.runTask != 0)
             return RunTaskCommand(context, *steps, cl);

@@ -81,6 +81,11 @@ inline constexpr ComputedKey PropertiesListHeight{"Properties_List_Height"};
 inline constexpr KeyPrefix PropertiesListWidth{"Properties_List_Width_Task_"}; // + column 0..1
 inline constexpr ComputedKey StoreChartHeight{"Store_Chart_Height"};
 inline constexpr KeyPrefix MainWindow{"frmMainMenu"}; // + "_Maximized", "_Height", "_Width", "_Left", "_Top"
+// [Setup]: the operator passwords as salted hashes (PasswordStore); blank
+// means the password is still the built-in default.
+inline constexpr TextKey SetupPassword{"SetupPassword", ""};
+inline constexpr TextKey MasterScreenPassword1{"MasterScreenPassword1", ""};
+inline constexpr TextKey MasterScreenPassword2{"MasterScreenPassword2", ""};
 
 // Task section "<n>": general and processing keys. The defaults are those of
 // the run and the engine; the task editor's differ where TaskDefinition says so.

@@ -1,4 +1,5 @@
 #include "salesmonitor/SalesMonitor.h"
+#include "definition/SettingsKeys.h"
 #include "salesmonitor/SalesMonitorWorker.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
@@ -22,7 +23,7 @@ SalesMonitor::SalesMonitor(AppContext& context, QObject* parent)
     connect(&thread_, &QThread::finished, threadContext_, &QObject::deleteLater);
     thread_.start();
 
-    autoRefresh_ = context_.settings.readBool("Setup", "Auto_Refresh", true);
+    autoRefresh_ = ReadKey(context_.settings, Key::SetupSection, Key::AutoRefresh);
     autoRefreshTimer_.setInterval(kAutoRefreshMs);
     connect(&autoRefreshTimer_, &QTimer::timeout, this, &SalesMonitor::autoRefreshTick);
     autoRefreshTimer_.start();

@@ -1,4 +1,5 @@
 #include "salesmonitor/SalesMonitorPage.h"
+#include "definition/SettingsKeys.h"
 #include "salesmonitor/MonitorTexts.h"
 #include "salesmonitor/SalesChartView.h"
 #include "salesmonitor/SalesLayoutFile.h"
@@ -90,8 +91,10 @@ SalesMonitorPage::SalesMonitorPage(AppContext& context, QWidget* parent)
     // The view settings are read once, when the page is built.
     panel_->setSettings(ViewSettings::read(context_.settings, panel_->settings()));
     applyMeasures();
-    if (context_.settings.hasKey("Setup", "Store_Chart_Height"))
-        setStoreChartHeight(static_cast<int>(context_.settings.readInteger("Setup", "Store_Chart_Height", 0)));
+    // A missing height keeps the page's own.
+    if (context_.settings.hasKey(Key::SetupSection, Key::StoreChartHeight.name))
+        setStoreChartHeight(
+            static_cast<int>(context_.settings.readInteger(Key::SetupSection, Key::StoreChartHeight.name, 0)));
     if (context_.mode == OperatingMode::Talviren)
         restoreTableLayout();
     updateControls();
@@ -242,7 +245,7 @@ void SalesMonitorPage::saveLayout()
 {
     try {
         WriteSalesLayout(OperatorLayoutFile(context_.logDir), table_->layout());
-        context_.settings.writeInteger("Setup", "Store_Chart_Height", storeChartHeight());
+        context_.settings.writeInteger(Key::SetupSection, Key::StoreChartHeight.name, storeChartHeight());
     } catch (const Error& e) {
         context_.frontEnd.showError(e.text());
     }
@@ -264,7 +267,7 @@ void SalesMonitorPage::saveOnClose()
     saveLayout();
     saveViewSettings();
     try {
-        context_.settings.writeBool("Setup", "Auto_Refresh", monitor_->autoRefresh());
+        context_.settings.writeBool(Key::SetupSection, Key::AutoRefresh.name, monitor_->autoRefresh());
     } catch (const Error& e) {
         context_.frontEnd.showError(e.text());
     }

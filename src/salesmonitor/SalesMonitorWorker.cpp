@@ -1,4 +1,5 @@
 #include "salesmonitor/SalesMonitorWorker.h"
+#include "definition/SettingsKeys.h"
 #include "engine/DatabaseLogin.h"
 #include "engine/Query.h"
 #include "salesmonitor/SalesQueries.h"
@@ -70,9 +71,9 @@ SalesMonitorWorker::SalesMonitorWorker(AppContext& context) : context_(context) 
 SalesMonitorWorker::Files SalesMonitorWorker::files() const
 {
     const Settings& settings = context_.settings;
-    return {NormalizePath(settings.readText("Database", "DB_Filename_BackEnd")),
-            NormalizePath(settings.readText("Database", "DB_Filename_Lodrin")),
-            settings.readBool("Database", "DB_Connect", true)};
+    return {NormalizePath(ReadKey(settings, Key::DatabaseSection, Key::DbFilenameBackEnd)),
+            NormalizePath(ReadKey(settings, Key::DatabaseSection, Key::DbFilenameLodrin)),
+            ReadKey(settings, Key::DatabaseSection, Key::DbConnect)};
 }
 
 void SalesMonitorWorker::configureClosed(const Files& files)

@@ -1,6 +1,7 @@
 #include "ui/ChangePasswordDialog.h"
 #include "shell/Error.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/PasswordDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ ChangePasswordDialog::ChangePasswordDialog(Settings& settings, OperatorPrompts& 
     connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QFormLayout(this);
-    layout->addRow("Password", which_);
+    layout->addRow(kPasswordCaption, which_);
     layout->addRow("New", first_);
     layout->addRow("Again", second_);
     layout->addRow(buttons);

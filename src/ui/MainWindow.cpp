@@ -1,4 +1,5 @@
 #include "ui/MainWindow.h"
+#include "definition/SettingsKeys.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/ShutDownCompanion.h"
@@ -40,7 +41,7 @@ MainWindow::MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPr
                        MainWindowOptions options)
     : ctx_(context), scheduler_(scheduler), prompts_(prompts), options_(std::move(options))
 {
-    setObjectName("frmMainMenu");
+    setObjectName(Key::MainWindow.text); // the window is named as its layout keys
     setWindowTitle(ctx_.caption);
     setWindowIcon(TrayPictureIcon(ctx_.mode, TrayPicture::Idle));
     // Minimise and close (which hides) only: no maximise box.
@@ -133,7 +134,7 @@ void MainWindow::applyVisibility()
 {
     const bool logging = ctx_.logger.isEnabled();
     const bool talviren = ctx_.mode == OperatingMode::Talviren;
-    const bool log2 = ctx_.settings.readBool("Setting", "Log2", false);
+    const bool log2 = ReadKey(ctx_.settings, Key::SettingSection, Key::Log2);
     pages_->setTabVisible(pages_->indexOf(taskPage_), !talviren);
     pages_->setTabVisible(pages_->indexOf(logView_), logging && !talviren);
     pages_->setTabVisible(pages_->indexOf(traceView_), log2 && !talviren);
@@ -322,7 +323,7 @@ void MainWindow::quitConfirmed()
         return;
     quitting_ = true;
     // A run in progress ends at its next safe point; "Stopped" follows it.
-    ctx_.stopRequested = true;
+    scheduler_.stopRun();
     connect(&scheduler_, &TaskScheduler::stopped, this, &MainWindow::finishQuit, Qt::UniqueConnection);
     scheduler_.shutdown();
 }
@@ -384,7 +385,8 @@ void MainWindow::runSelectedTask()
         return;
     ManualRunOptions run;
     if (ctx_.selectedProcessingKind == "O") {
-        const qint64 days = ctx_.settings.readInteger(QString::number(task), "Processing_Days", 0);
+        // A missing period length offers today only.
+        const qint64 days = ctx_.settings.readInteger(QString::number(task), Key::ProcessingDays.name, 0);
         const QDate today = ctx_.clock.now().date();
         DateDialog dialog(today.addDays(-days), today, this);
         dialog.exec();
@@ -438,7 +440,7 @@ void MainWindow::statusTick()
         phase_ = 2;
         if (options_.startMinimised)
             showMinimized();
-        else if (ctx_.settings.readBool("Setting", "Auto_Minimize", false) && !options_.hasFirstArgument)
+        else if (ReadKey(ctx_.settings, Key::SettingSection, Key::AutoMinimize) && !options_.hasFirstArgument)
             minimizeToTray();
     }
     companion_->tick();

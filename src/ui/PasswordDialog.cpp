@@ -13,7 +13,7 @@ PasswordDialog::PasswordDialog(Settings& settings, OperatorPrompts& prompts, Mod
     : QDialog(parent), store_(settings), prompts_(prompts), mode_(mode), field_(new QLineEdit)
 {
     setObjectName("TdlgPassword");
-    setWindowTitle("Password");
+    setWindowTitle(kPasswordCaption);
     field_->setEchoMode(QLineEdit::Password);
     auto* buttons = new QDialogButtonBox;
     QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
@@ -22,7 +22,7 @@ PasswordDialog::PasswordDialog(Settings& settings, OperatorPrompts& prompts, Mod
     connect(buttons, &QDialogButtonBox::accepted, this, &PasswordDialog::submit);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Password"));
+    layout->addWidget(new QLabel(kPasswordCaption));
     layout->addWidget(field_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

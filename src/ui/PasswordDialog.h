@@ -10,9 +10,12 @@ namespace vantreo {
 class OperatorPrompts;
 class Settings;
 
-// "Password": the gate before the task editor ("EDITTASK"), the Options
+// The password gate before the task editor ("EDITTASK"), the Options
 // dialog ("OPTIONS") and the maintenance screen ("MASTERSCREEN"). The caller
 // keeps the task timers stopped around it (DialogSuspension).
+// Title of the gate and caption of its field.
+inline constexpr const char* kPasswordCaption = "Password"; // a caption, not a settings key
+
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:

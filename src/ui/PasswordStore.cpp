@@ -1,4 +1,5 @@
 #include "ui/PasswordStore.h"
+#include "definition/SettingsKeys.h"
 #include "shell/Error.h"
 #include "shell/Settings.h"
 
@@ -7,7 +8,7 @@
 namespace vantreo {
 
 namespace {
-const char* const kSection = "Setup";
+const char* const kSection = Key::SetupSection;
 
 void InitSodium()
 {
@@ -26,11 +27,11 @@ PasswordStore::PasswordStore(Settings& settings) : settings_(settings) {}
 QString PasswordStore::key(Which which)
 {
     switch (which) {
-    case Which::Master1: return "MasterScreenPassword1";
-    case Which::Master2: return "MasterScreenPassword2";
+    case Which::Master1: return Key::MasterScreenPassword1.name;
+    case Which::Master2: return Key::MasterScreenPassword2.name;
     case Which::Setup: break;
     }
-    return "SetupPassword";
+    return Key::SetupPassword.name;
 }
 
 QString PasswordStore::defaultPassword(Which which)

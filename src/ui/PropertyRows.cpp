@@ -1,4 +1,6 @@
 #include "ui/PropertyRows.h"
+#include "definition/SettingsKeys.h"
+#include "definition/TaskKeys.h"
 #include "shell/Settings.h"
 
 #include <QStringList>
@@ -36,12 +38,10 @@ QString DatFileName(const QString& prefix, const QString& number)
 
 QString WeekDays(const Settings& s, const QString& section)
 {
-    static const char* const keys[] = {"Schedule_Day_Mon", "Schedule_Day_Tue", "Schedule_Day_Wed", "Schedule_Day_Thu",
-                                       "Schedule_Day_Fri", "Schedule_Day_Sat", "Schedule_Day_Sun"};
     static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sun"};
     QStringList days;
     for (int i = 0; i < 7; ++i) {
-        if (s.readBool(section, keys[i], false))
+        if (ReadKey(s, section, Key::ScheduleDays[i]))
             days << names[i];
     }
     return days.join(",");
@@ -59,8 +59,8 @@ QString MonthName(const QString& stored)
 void AddProcessingRows(std::vector<PropertyRow>& rows, const Settings& s, const QString& section,
                        QString& processingKind)
 {
-    const qint64 type = s.readInteger(section, "Processing_Type", 0);
-    const QString directory = s.readText(section, "Processing_Directory");
+    const qint64 type = ReadKey(s, section, Key::ProcessingType);
+    const QString directory = s.readText(section, Key::ProcessingDirectory.name);
     if (type == 1) {
         processingKind = "I";
         rows.push_back({"Processing Type", "Processing In", kProcessingPicture});
@@ -70,11 +70,12 @@ void AddProcessingRows(std::vector<PropertyRow>& rows, const Settings& s, const 
         rows.push_back({"Processing Type", "Processing Out", kProcessingPicture});
         rows.push_back({"Processing Directory", directory, kProcessingPicture});
         rows.push_back({"File____.dat",
-                        DatFileName(s.readText(section, "Processing_File_Dat_Prefix"),
-                                    s.readText(section, "Processing_File_Dat")),
+                        DatFileName(ReadKey(s, section, Key::ProcessingFileDatPrefix),
+                                    ReadKey(s, section, Key::ProcessingFileDat)),
                         kProcessingPicture});
-        const QString minDay = s.readText(section, "Processing_Min_Day", "-1").trimmed();
-        const QString days = s.readText(section, "Processing_Days", "0");
+        // The pane shows the values as stored: a missing unit shows no time frame.
+        const QString minDay = s.readText(section, Key::ProcessingMinDay.name, "-1").trimmed();
+        const QString days = s.readText(section, Key::ProcessingDays.name, "0");
         const QString frame = minDay == "0" ? days + " Min" : minDay == "1" ? days + " Day" : QString();
         rows.push_back({"Database Sync Time Frame", frame, kProcessingPicture});
     } else {
@@ -85,15 +86,15 @@ void AddProcessingRows(std::vector<PropertyRow>& rows, const Settings& s, const 
 
 void AddScheduleRows(std::vector<PropertyRow>& rows, const Settings& s, const QString& section)
 {
-    const QString time = s.readText(section, "Schedule_Time");
-    const QString day = s.readText(section, "Schedule_Day");
+    const QString time = s.readText(section, Key::ScheduleTime.name);
+    const QString day = s.readText(section, Key::ScheduleDay.name);
     auto add = [&rows](const QString& caption, const QString& value) {
         rows.push_back({caption, value, kSchedulePicture});
     };
-    switch (s.readInteger(section, "Schedule_Type", 6)) {
+    switch (ReadKey(s, section, Key::ScheduleType)) {
     case 0:
         add("Schedule", "Once");
-        add("Date", s.readText(section, "Schedule_Date"));
+        add("Date", s.readText(section, Key::ScheduleDate.name));
         add("Time", time);
         break;
     case 1:
@@ -114,18 +115,19 @@ void AddScheduleRows(std::vector<PropertyRow>& rows, const Settings& s, const QS
         add("Schedule", "Yearly");
         add("Time", time);
         add("Days Of The Month", day);
-        add("Month", MonthName(s.readText(section, "Schedule_Month")));
+        add("Month", MonthName(s.readText(section, Key::ScheduleMonth.name)));
         break;
     case 5:
         add("Schedule", "Timer");
-        add("Timer (Minutes)", s.readText(section, "Schedule_Timer"));
+        add("Timer (Minutes)", s.readText(section, Key::ScheduleTimer.name));
         break;
     default:
         add("Schedule", "Manually");
         break;
     }
     add("Auto Run Time Range",
-        s.readText(section, "Schedule_Auto_Run_Time_From") + " - " + s.readText(section, "Schedule_Auto_Run_Time_To"));
+        s.readText(section, Key::ScheduleAutoRunTimeFrom.name) + " - " +
+            s.readText(section, Key::ScheduleAutoRunTimeTo.name));
 }
 
 } // namespace
@@ -133,9 +135,9 @@ void AddScheduleRows(std::vector<PropertyRow>& rows, const Settings& s, const QS
 std::vector<PropertyRow> GeneralProperties(const Settings& s)
 {
     return {
-        {"Total Task", s.readText("Setting", "Total_Count", "0"), kInfoPicture},
-        {"Front Pos DB", s.readText("Database", "DB_Filename_SvrKirrel"), kDatabasePicture},
-        {"Back End DB", s.readText("Database", "DB_Filename_BackEnd"), kDatabasePicture},
+        {"Total Task", s.readText(Key::SettingSection, Key::TotalCount.name, "0"), kInfoPicture},
+        {"Front Pos DB", ReadKey(s, Key::DatabaseSection, Key::DbFilenameSvrKirrel), kDatabasePicture},
+        {"Back End DB", ReadKey(s, Key::DatabaseSection, Key::DbFilenameBackEnd), kDatabasePicture},
     };
 }
 
@@ -144,21 +146,21 @@ std::vector<PropertyRow> TaskProperties(const Settings& s, int task, QString& pr
     const QString section = QString::number(task);
     std::vector<PropertyRow> rows;
     rows.push_back({"Task ID", section, kInfoPicture});
-    rows.push_back({"Task Name", s.readText(section, "General_Task_Name"), kInfoPicture});
-    const bool disabled = s.readBool(section, "General_Task_Disabled", true);
+    rows.push_back({"Task Name", ReadKey(s, section, Key::GeneralTaskName), kInfoPicture});
+    const bool disabled = ReadKey(s, section, Key::GeneralTaskDisabled);
     rows.push_back({"Disabled", disabled ? "Yes" : "No", disabled ? 1 : 0});
     AddProcessingRows(rows, s, section, processingKind);
 
-    const QString sources = section + "_Source";
-    const qint64 sourceCount = s.readInteger(sources, "Source_File_Count", 0);
+    const QString sources = SourceSection(task);
+    const qint64 sourceCount = ReadKey(s, sources, Key::SourceFileCount);
     for (qint64 i = 1; i <= sourceCount && i <= 9999; ++i) {
-        const QString entry = s.readText(sources, "Source_File_" + QString::number(i));
+        const QString entry = s.readText(sources, KeyName(Key::SourceFile, QString::number(i)));
         rows.push_back({"Source", entry, EndpointPicture(entry, 30, 29, 28)});
     }
-    const QString destinations = section + "_Destination";
-    const qint64 destinationCount = s.readInteger(destinations, "Destination_File_Count", 0);
+    const QString destinations = DestinationSection(task);
+    const qint64 destinationCount = ReadKey(s, destinations, Key::DestinationFileCount);
     for (qint64 j = 1; j <= destinationCount && j <= 9999; ++j) {
-        const QString entry = s.readText(destinations, "Destination_File_" + QString::number(j));
+        const QString entry = s.readText(destinations, KeyName(Key::DestinationFile, QString::number(j)));
         rows.push_back({"Destination", entry, EndpointPicture(entry, 24, 23, 22)});
     }
     AddScheduleRows(rows, s, section);

@@ -1,4 +1,5 @@
 #include "ui/SampleSalesData.h"
+#include "definition/SettingsKeys.h"
 #include "engine/Database.h"
 #include "engine/DatabaseLogin.h"
 #include "engine/Query.h"
@@ -61,9 +62,9 @@ QStringList SampleSalesStatements()
 
 void InsertSampleSalesData(const Settings& settings)
 {
-    const QString path = settings.readText("Database", "DB_Filename_Lodrin").trimmed();
+    const QString path = ReadKey(settings, Key::DatabaseSection, Key::DbFilenameLodrin).trimmed();
     if (path.isEmpty())
-        throw Error("No on-line sales database: [Database] DB_Filename_Lodrin is empty");
+        throw Error(QString("No on-line sales database: [%1] %2 is empty").arg(Key::DatabaseSection, Key::DbFilenameLodrin.name));
     Database database;
     database.setParameters(ConnectionParameters(DatabaseLogin::fromSettings(settings), path));
     database.open();

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "shell/QueuedFrontEnd.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -67,4 +68,25 @@ TEST(QueuedFrontEnd, CallsOnItsOwnThreadGoStraightThrough)
     queued.showStatus("now");
     EXPECT_EQ(target.calls, QStringList{"status now"});
     EXPECT_TRUE(queued.confirm("Replace?"));
+}
+
+// The window is bound after the context is built and unbound before it goes:
+// calls reach whichever target is bound when they arrive, and none reach a
+// target that was unbound while they were queued.
+TEST(QueuedFrontEnd, LateBoundTargetGetsOnlyTheCallsThatArriveWhileItIsBound)
+{
+    QueuedFrontEnd queued;
+    queued.showStatus("before");
+    EXPECT_FALSE(queued.confirm("Replace?"));
+
+    ThreadNotingFrontEnd target;
+    queued.setTarget(&target);
+    queued.showStatus("bound");
+    std::unique_ptr<QThread> worker(QThread::create([&] { queued.showStatus("queued"); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    queued.setTarget(nullptr);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(target.calls, QStringList{"status bound"});
 }

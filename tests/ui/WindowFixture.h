@@ -1,11 +1,12 @@
 #pragma once
 #include "TestSupport.h"
+#include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
+#include "shell/QueuedFrontEnd.h"
 #include "tasks/TaskScheduler.h"
 #include "tasks/TaskSteps.h"
 #include "ui/MainWindow.h"
 #include "ui/OperatorPrompts.h"
-#include "ui/QueuedFrontEnd.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -66,11 +67,12 @@ protected:
         baseName = exeName;
         context = std::make_unique<AppContext>(dir.path() + "/" + exeName, clock, pause, frontEnd,
                                                RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss"));
+        LoadProgramSettings(*context);
         scheduler = std::make_unique<TaskScheduler>(*context, steps);
         MainWindowOptions options;
         options.trayAvailable = [trayAvailable] { return trayAvailable; };
         window = std::make_unique<MainWindow>(*context, *scheduler, prompts, options);
-        frontEnd.setTarget(window.get(), window.get());
+        frontEnd.setTarget(window.get());
         window->start();
         flush();
         return *window;
@@ -85,6 +87,7 @@ protected:
             steps.hold = false;
             steps.release();
         }
+        frontEnd.setTarget(nullptr);
         window.reset();
         scheduler.reset();
         flush();

@@ -1,13 +1,14 @@
 // Draws the operator's window, its tray menu and the password gate of a small
 // demo installation into PNG files for the documentation (scripts/screenshots.sh).
+#include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
+#include "shell/QueuedFrontEnd.h"
 #include "tasks/NullTaskSteps.h"
 #include "tasks/TaskScheduler.h"
 #include "ui/MainWindow.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/PasswordDialog.h"
-#include "ui/QueuedFrontEnd.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskPage.h"
 
@@ -65,13 +66,14 @@ int main(int argc, char* argv[])
     ThreadPause pause;
     QueuedFrontEnd frontEnd;
     AppContext context(dir.filePath("vantreo"), clock, pause, frontEnd);
+    LoadProgramSettings(context);
     NullTaskSteps steps;
     TaskScheduler scheduler(context, steps);
     OperatorPrompts prompts;
     MainWindowOptions options;
     options.trayAvailable = [] { return true; };
     MainWindow window(context, scheduler, prompts, options);
-    frontEnd.setTarget(&window, &window);
+    frontEnd.setTarget(&window);
     window.start();
     window.show();
     window.taskPage()->taskList()->setStyle(TaskListView::Style::Report);
