@@ -5,6 +5,7 @@
 // and compares the texts) as the reference, plus the cost of one full refresh
 // of 99 fully defined tasks from the settings file.
 #include "TestSupport.h"
+#include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/FrontEnd.h"
 #include "tasks/NullTaskSteps.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[])
     AppContext ctx(dir.path() + "/vantreo", clock, pause, frontEnd,
                    RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss"));
     writeTasks(ctx);
+    LoadProgramSettings(ctx);
 
     TaskScheduler scheduler(ctx, steps);
     const double refreshStart = cpuSeconds();

@@ -237,11 +237,11 @@ void MainWindow::showChosenTask(int row)
     if (listEventsBlocked_)
         return;
     if (row < 0) {
-        ctx_.selectedProcessingKind.clear();
+        selectedProcessingKind_.clear();
         taskPage_->showProperties(GeneralProperties(ctx_.settings));
         return;
     }
-    taskPage_->showProperties(TaskProperties(ctx_.settings, row + 1, ctx_.selectedProcessingKind));
+    taskPage_->showProperties(TaskProperties(ctx_.settings, row + 1, selectedProcessingKind_));
 }
 
 void MainWindow::refreshList()
@@ -384,7 +384,8 @@ void MainWindow::runSelectedTask()
     if (!suspension.active())
         return;
     ManualRunOptions run;
-    if (ctx_.selectedProcessingKind == "O") {
+    run.kind = selectedProcessingKind_;
+    if (selectedProcessingKind_ == "O") {
         // A missing period length offers today only.
         const qint64 days = ctx_.settings.readInteger(QString::number(task), Key::ProcessingDays.name, 0);
         const QDate today = ctx_.clock.now().date();

@@ -41,6 +41,10 @@ public:
     // Loads and arms the tasks and starts the status timer.
     void start();
 
+    // The selected task's processing kind: "I", "O" or empty. A manual run
+    // of an "O" task asks for its period first.
+    const QString& selectedProcessingKind() const { return selectedProcessingKind_; }
+
     // FrontEnd, called on this window's thread.
     void showStatus(const QString& text) override;
     void showProgress(const ProgressState& state) override;
@@ -127,6 +131,7 @@ private:
     bool quitting_ = false;
     bool finished_ = false;
     bool listEventsBlocked_ = false;
+    QString selectedProcessingKind_;
 };
 
 } // namespace vantreo

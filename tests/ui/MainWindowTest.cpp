@@ -182,12 +182,12 @@ TEST_F(MainWindowTest, SelectingATaskShowsItsPropertiesAndDeselectingTheGeneralO
     w.taskPage()->taskList()->selectRow(0);
     EXPECT_EQ(PropertyValue(w, "Task Name"), "Weekly");
     EXPECT_EQ(PropertyValue(w, "Days Of The Week"), "Monday,Sun");
-    EXPECT_EQ(context->selectedProcessingKind, "");
+    EXPECT_EQ(w.selectedProcessingKind(), "");
 
     w.taskPage()->taskList()->selectRow(1);
     EXPECT_EQ(PropertyValue(w, "File____.dat"), "FileA0007.dat");
     EXPECT_EQ(PropertyValue(w, "Database Sync Time Frame"), "3 Day");
-    EXPECT_EQ(context->selectedProcessingKind, "O");
+    EXPECT_EQ(w.selectedProcessingKind(), "O");
 
     w.taskPage()->taskList()->selectRow(-1);
     EXPECT_EQ(PropertyValue(w, "Total Task"), "2");

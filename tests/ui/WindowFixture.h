@@ -40,16 +40,16 @@ public:
 // until release(), after signalling `entered`.
 class HeldSteps final : public TaskSteps {
 public:
-    void TransferFiles(int, const QString&) override
+    void TransferFiles(RunRequest&) override
     {
         if (hold) {
             entered.release();
             gate.acquire();
         }
     }
-    bool ConnectTaskDatabases(int, bool) override { return false; }
-    void ProcessIn(int, const QString&) override {}
-    void ProcessOut(int, const QString&, const QString&, const QString&) override {}
+    bool ConnectTaskDatabases(RunRequest&, bool) override { return false; }
+    void ProcessIn(RunRequest&) override {}
+    void ProcessOut(RunRequest&) override {}
     void release() { gate.release(); }
 
     std::atomic<bool> hold{false};
