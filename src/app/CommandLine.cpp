@@ -63,7 +63,7 @@ QString CommandLine::usage(const QString& programName)
 {
     return QString(
                "Usage: %1 [options]\n"
-               "  (no option)            run the scheduled tasks (headless until the window is part of the build)\n"
+               "  (no option)            open the window and run the scheduled tasks (headless in a build without it)\n"
                "  -M                     start with the window minimised\n"
                "  --headless             run the scheduled tasks without a window until SIGTERM or SIGINT\n"
                "  --run-task N           run task N once by hand, then exit\n"
