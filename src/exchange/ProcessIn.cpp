@@ -93,7 +93,7 @@ private:
         }
         const QString dataFile = work_ + "/" + name;
         try {
-            ExtractDataFile(archive);
+            ExtractDataFile(archive, dataFile);
             if (!QFileInfo(dataFile).isFile())
                 throw Error("The archive " + file + " holds no " + name);
         } catch (const Error& failure) {
