@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 #include "definition/SettingsKeys.h"
+#include "salesmonitor/SalesMonitor.h"
+#include "salesmonitor/SalesMonitorPage.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/ShutDownCompanion.h"
@@ -91,9 +93,8 @@ void MainWindow::buildPages()
     taskPage_ = new TaskPage(&scheduler_.list());
     logView_ = new LogView;
     traceView_ = new TraceView;
-    // The sales monitor comes with the on-line sales mode's own issue.
-    salesMonitorPage_ = new QLabel("Sales Monitor");
-    static_cast<QLabel*>(salesMonitorPage_)->setAlignment(Qt::AlignCenter);
+    // Built in every mode (it reads its view settings); shown only in the Talviren mode.
+    salesMonitorPage_ = new SalesMonitorPage(ctx_);
     pages_->addTab(taskPage_, "Task");
     pages_->addTab(logView_, "Log");
     pages_->addTab(traceView_, "Log 2");
@@ -122,6 +123,7 @@ void MainWindow::connectCommands()
     connect(actions_.viewTaskLog, &QAction::triggered, this, &MainWindow::viewTaskLog);
     connect(actions_.runSelected, &QAction::triggered, this, &MainWindow::runSelectedTask);
     connect(actions_.options, &QAction::triggered, this, &MainWindow::openOptions);
+    connect(salesMonitorPage_, &SalesMonitorPage::optionsAvailableChanged, this, &MainWindow::setOptionsAvailable);
     connect(tray_, &TrayIcon::openRequested, this, &MainWindow::showFromTray);
     connect(tray_, &TrayIcon::hideRequested, this, [this] { close(); });
     connect(tray_, &TrayIcon::quitRequested, this, &MainWindow::requestQuit);
@@ -148,7 +150,14 @@ void MainWindow::applyVisibility()
     actions_.listStyles->setVisible(!talviren);
     actions_.taskMenu->menuAction()->setVisible(!talviren);
     actions_.runMenu->menuAction()->setVisible(!talviren);
-    pages_->setCurrentWidget(talviren ? salesMonitorPage_ : static_cast<QWidget*>(taskPage_));
+    pages_->setCurrentWidget(talviren ? static_cast<QWidget*>(salesMonitorPage_) : taskPage_);
+}
+
+void MainWindow::setOptionsAvailable(bool available)
+{
+    // One action serves the "Tools" menu item and the tool button.
+    optionsAvailable_ = available;
+    actions_.options->setEnabled(available && !busy_);
 }
 
 void MainWindow::start()
@@ -185,8 +194,10 @@ void MainWindow::setBusy(bool busy)
     // The whole window takes no input during a run; it still paints.
     centralWidget()->setEnabled(!busy);
     menuBar()->setEnabled(!busy);
+    busy_ = busy;
     for (QAction* action : actions_.toolBar->actions())
         action->setEnabled(!busy);
+    setOptionsAvailable(optionsAvailable_);
     pleaseWaitAction_->setVisible(busy);
 }
 
@@ -289,7 +300,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    taskPage_->applyListLayout(RestoreListLayout(ctx_.settings, taskPage_->listLayout()));
+    const ListLayout layout = RestoreListLayout(ctx_.settings, listLayout());
+    taskPage_->applyListLayout(layout);
+    salesMonitorPage_->setStoreChartHeight(layout.storeChartHeight);
     emit shown();
 }
 
@@ -334,6 +347,7 @@ void MainWindow::finishQuit()
         return;
     finished_ = true;
     statusTimer_.stop();
+    salesMonitorPage_->saveOnClose();
     savePlacement();
     try {
         ctx_.logLine(0, ctx_.exeFileName, Texts::Stopped);
@@ -428,6 +442,9 @@ void MainWindow::openMaintenance()
     if (!gate.ask())
         return;
     MasterScreen screen(ctx_, prompts_, gate.level(), this);
+    // Sample rows go in only through an open on-line connection, and the monitor shows them at once.
+    screen.setOnlineConnectionOpen([this] { return salesMonitorPage_->monitor().lodrinOpen(); });
+    connect(&screen, &MasterScreen::sampleDataCreated, salesMonitorPage_, &SalesMonitorPage::refresh);
     screen.exec();
 }
 
@@ -436,7 +453,7 @@ void MainWindow::openMaintenance()
 void MainWindow::statusTick()
 {
     statusPanels_->setPanel(0, ctx_.regional.formatDateTime(ctx_.clock.now()));
-    statusPanels_->setPanel(3, ConnectionsPanelText({}));
+    statusPanels_->setPanel(3, ConnectionsPanelText(salesConnectionLabels()));
     if (phase_ == 1) {
         phase_ = 2;
         if (options_.startMinimised)
@@ -445,6 +462,18 @@ void MainWindow::statusTick()
             minimizeToTray();
     }
     companion_->tick();
+}
+
+QStringList MainWindow::salesConnectionLabels() const
+{
+    // The monitor's own connections, the on-line one first.
+    const SalesMonitor& monitor = salesMonitorPage_->monitor();
+    QStringList labels;
+    if (monitor.lodrinOpen())
+        labels << "-LTalviren-";
+    if (monitor.backEndOpen())
+        labels << "-LBackEnd-";
+    return labels;
 }
 
 void MainWindow::reportFailure(const QString& text)
@@ -456,10 +485,18 @@ void MainWindow::reportFailure(const QString& text)
         prompts_.error(this, text);
 }
 
+ListLayout MainWindow::listLayout() const
+{
+    // The store chart's height is saved with the lists; the task page does not know it.
+    ListLayout layout = taskPage_->listLayout();
+    layout.storeChartHeight = salesMonitorPage_->storeChartHeight();
+    return layout;
+}
+
 void MainWindow::saveListLayout()
 {
     try {
-        SaveListLayout(ctx_.settings, taskPage_->listLayout());
+        SaveListLayout(ctx_.settings, listLayout());
     } catch (const Error& e) {
         reportFailure(e.text());
     }

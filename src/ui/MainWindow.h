@@ -2,8 +2,10 @@
 #include "shell/FrontEnd.h"
 #include "ui/MainActions.h"
 #include "ui/TrayIcon.h"
+#include "ui/WindowLayoutStore.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 
@@ -15,6 +17,7 @@ namespace vantreo {
 class AppContext;
 class LogView;
 class OperatorPrompts;
+class SalesMonitorPage;
 class ShutDownCompanion;
 class StatusPanels;
 class TaskPage;
@@ -77,6 +80,7 @@ public:
     QTabWidget* pages() const { return pages_; }
     LogView* logView() const { return logView_; }
     TraceView* traceView() const { return traceView_; }
+    SalesMonitorPage* salesMonitorPage() const { return salesMonitorPage_; }
     StatusPanels* statusPanels() const { return statusPanels_; }
     TrayIcon* trayIcon() const { return tray_; }
     const MainActions& actions() const { return actions_; }
@@ -102,6 +106,9 @@ private:
     void buildPages();
     void connectCommands();
     void applyVisibility();
+    void setOptionsAvailable(bool available);
+    QStringList salesConnectionLabels() const;
+    ListLayout listLayout() const;
     void showChosenTask(int row);
     void restorePlacement();
     void savePlacement();
@@ -118,7 +125,7 @@ private:
     TaskPage* taskPage_ = nullptr;
     LogView* logView_ = nullptr;
     TraceView* traceView_ = nullptr;
-    QWidget* salesMonitorPage_ = nullptr;
+    SalesMonitorPage* salesMonitorPage_ = nullptr;
     StatusPanels* statusPanels_ = nullptr;
     QLabel* pleaseWait_ = nullptr;
     QAction* pleaseWaitAction_ = nullptr;
@@ -132,6 +139,9 @@ private:
     bool finished_ = false;
     bool listEventsBlocked_ = false;
     QString selectedProcessingKind_;
+    bool busy_ = false;
+    // False while the sales monitor is started.
+    bool optionsAvailable_ = true;
 };
 
 } // namespace vantreo

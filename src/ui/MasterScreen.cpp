@@ -65,8 +65,11 @@ void MasterScreen::viewDecryptedDatFile()
 
 void MasterScreen::createSampleData()
 {
+    if (!onlineOpen_())
+        return;
     try {
         InsertSampleSalesData(ctx_.settings);
+        emit sampleDataCreated();
         prompts_.information(this, "Sample data written to OL_SALES");
     } catch (const Error& e) {
         prompts_.error(this, e.text());

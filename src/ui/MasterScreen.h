@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 
@@ -20,14 +21,23 @@ public:
     // Shown only for the on-line sales program itself ("talviren", with or without ".exe").
     static bool OffersSampleData(const QString& exeFileName);
 
+    // "Create On-Line Sample Data" acts only while this says the sales
+    // monitor's on-line connection is open.
+    void setOnlineConnectionOpen(std::function<bool()> isOpen) { onlineOpen_ = std::move(isOpen); }
+
     void viewDecryptedDatFile();
     void createSampleData();
     void changePasswords();
+
+signals:
+    // The sample rows are in OL_SALES: the sales monitor refreshes.
+    void sampleDataCreated();
 
 private:
     AppContext& ctx_;
     OperatorPrompts& prompts_;
     QPushButton* sampleData_;
+    std::function<bool()> onlineOpen_ = [] { return false; };
 };
 
 } // namespace vantreo
