@@ -59,9 +59,10 @@ subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
 EOF
 }
-# CPU seconds (user + system) a process has used so far.
+# CPU seconds a process has used so far, all its threads, from the scheduler's
+# run times in nanoseconds (/proc/PID/stat counts only in 10 ms ticks).
 cpu_seconds() {
-  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / tick }' "/proc/$1/stat"
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.6f", sum / 1e9 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
@@ -123,8 +124,8 @@ sleep "$IDLE_SECONDS"
 a1=$(cpu_seconds "$idle_pid"); b1=$(cpu_seconds "$ticker_pid")
 kill "$ticker_pid"
 kill -TERM "$idle_pid"; wait "$idle_pid" || true; idle_pid=""
-idle_ours=$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
-idle_ref=$(awk -v a="$b0" -v b="$b1" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
+idle_ours=$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+idle_ref=$(awk -v a="$b0" -v b="$b1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
 row "idle CPU, 99 armed tasks, ${IDLE_SECONDS} s (ms)" "$idle_ours" "$idle_ref" "python3 1 s sleep loop" \
   "$(ratio "$idle_ours" "$idle_ref")"
 
