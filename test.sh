@@ -9,6 +9,8 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVANTREO_SANITIZE=ON -DVANT
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 # Everything the build used must come from the install list, or a fresh machine fails.
 scripts/check-deps.sh "$BUILD_DIR"
+# The systemd unit, where systemd-analyze exists (skipped otherwise).
+scripts/verify-unit.sh
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen

@@ -1,6 +1,9 @@
 // Exports MAS_STOCK of a sample back-office database through ExportTable and
 // has isql-fb write the same SELECT to a file, side by side, several rounds.
 // Usage: export_benchmark [ROWS=200000] [ROUNDS=3]
+// Single steps, for measuring one process from outside (bench/run-all.sh):
+//   export_benchmark --create DATABASE ROWS     creates the sample database
+//   export_benchmark --export-once DATABASE FILE  one ExportTable of MAS_STOCK into FILE
 #include "engine/Database.h"
 #include "definition/ProgramSettings.h"
 #include "engine/ExportTable.h"
@@ -80,6 +83,25 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QString step = argc == 4 ? QString(argv[1]) : QString();
+    if (step == "--create" || step == "--export-once") {
+        try {
+            if (step == "--create") {
+                createDatabase(argv[2], std::atoi(argv[3]));
+            } else {
+                QTemporaryDir dir;
+                SystemClock clock;
+                ThreadPause pause;
+                NullFrontEnd frontEnd;
+                AppContext context(dir.path() + "/vantreo", clock, pause, frontEnd);
+                std::printf("ExportTable %.3f s\n", exportTableSeconds(context, argv[2], argv[3]));
+            }
+        } catch (const Error& e) {
+            std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    }
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     try {

@@ -4,6 +4,9 @@
 // the current time and each task's window and schedule times as "HH:mm" text
 // and compares the texts) as the reference, plus the cost of one full refresh
 // of 99 fully defined tasks from the settings file.
+// `bench_scheduler_idle --write-installation EXE` instead writes the same 99
+// tasks into the settings of an installation at EXE, none due for hours from
+// now, so that bench/run-all.sh can measure a real headless process idling.
 #include "TestSupport.h"
 #include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
@@ -38,8 +41,8 @@ double cpuSeconds()
 const QDateTime kStart(QDate(2024, 1, 31), QTime(10, 0, 0));
 constexpr int kTicks = 3600;
 
-// 99 tasks of every automatic type, armed all day, none due between 10:00 and 11:00.
-void writeTasks(AppContext& ctx)
+// 99 tasks of every automatic type, armed all day, none due in the hour after `start`.
+void writeTasks(AppContext& ctx, const QDateTime& start)
 {
     ctx.settings.writeTexts("Setting", {{"Total_Count", "99"}});
     for (int n = 1; n <= kMaxTasks; ++n) {
@@ -47,11 +50,11 @@ void writeTasks(AppContext& ctx)
         d.name = QString("Task %1").arg(n);
         d.disabled = false;
         d.scheduleType = (n - 1) % 6; // Once .. Timer
-        d.scheduleDate = kStart.date().addDays(1);
-        d.scheduleTime = QTime(3, 0);
+        d.scheduleDate = start.date().addDays(1);
+        d.scheduleTime = start.time().addSecs(7 * 3600);
         d.scheduleDays.fill(true);
         d.scheduleDay = "31";
-        d.scheduleMonth = 1;
+        d.scheduleMonth = start.addMonths(6).date().month();
         d.scheduleTimer = 120;
         d.runFrom = QTime(0, 0);
         d.runTo = QTime(23, 59);
@@ -88,6 +91,14 @@ int literalTick(const TaskTable& table, const QDateTime& now)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QString(argv[1]) == "--write-installation") {
+        SystemClock clock;
+        NoPause pause;
+        NullFrontEnd frontEnd;
+        AppContext ctx(QString::fromLocal8Bit(argv[2]), clock, pause, frontEnd);
+        writeTasks(ctx, clock.now());
+        return 0;
+    }
     QTemporaryDir dir;
     test::ManualClock clock;
     clock.set(kStart);
@@ -96,7 +107,7 @@ int main(int argc, char* argv[])
     NullTaskSteps steps;
     AppContext ctx(dir.path() + "/vantreo", clock, pause, frontEnd,
                    RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss"));
-    writeTasks(ctx);
+    writeTasks(ctx, kStart);
     LoadProgramSettings(ctx);
 
     TaskScheduler scheduler(ctx, steps);

@@ -276,7 +276,8 @@ BEGIN
           txt = NULL;
           val = NULL;
           IF (col = 'S_DOC_NO') THEN
-            txt = doc || '-G' || LPAD(CAST(i AS VARCHAR(10)), 4, '0');
+            -- Four digits at least; LPAD to a fixed 4 would cut 10000 to 1000, a duplicate key.
+            txt = doc || '-G' || LPAD(CAST(i AS VARCHAR(10)), MAXVALUE(4, CHAR_LENGTH(CAST(i AS VARCHAR(10)))), '0');
           ELSE IF (col = 'S_DOC_STATUS') THEN
             txt = IIF(MOD(i, 4) = 0, 'D', 'P');
           ELSE IF (col IN ('S_STORE', 'M_STORE', 'A_STORE')) THEN

@@ -8,6 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  firebird3.0-server
   libzip-dev zip unzip
   libcurl4-openssl-dev curl
   python3 python3-pyftpdlib
@@ -40,5 +41,17 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
+# firebird3.0-server brings the server binary the tests start on a port of their own;
+# its system service is not wanted here, so services are kept from starting during the
+# install (the usual policy-rc.d mechanism; one already present is left as it is).
+POLICY=/usr/sbin/policy-rc.d
+added_policy=""
+if [ ! -e "$POLICY" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$POLICY" >/dev/null
+  $SUDO chmod 755 "$POLICY"
+  added_policy=1
+fi
+remove_policy() { if [ -n "$added_policy" ]; then $SUDO rm -f "$POLICY"; fi; }
+trap remove_policy EXIT
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -18,10 +18,16 @@ QStringList EmbeddedParameters(const QString& path)
 std::unique_ptr<Database> CreateSampleDatabase(const QString& path, SampleKind kind, std::optional<SampleSize> seed,
                                                const QString& schemaDir)
 {
-    const char* schema = kind == SampleKind::BackOffice ? "backoffice" : kind == SampleKind::Pos ? "pos" : "online";
     QFile::remove(path);
+    return CreateSampleDatabase(EmbeddedParameters(path), kind, seed, schemaDir);
+}
+
+std::unique_ptr<Database> CreateSampleDatabase(const QStringList& parameters, SampleKind kind,
+                                               std::optional<SampleSize> seed, const QString& schemaDir)
+{
+    const char* schema = kind == SampleKind::BackOffice ? "backoffice" : kind == SampleKind::Pos ? "pos" : "online";
     auto database = std::make_unique<Database>();
-    database->setParameters(EmbeddedParameters(path));
+    database->setParameters(parameters);
     database->create("WIN1252", 8192, false);
     RunSqlScriptFile(*database, schemaDir + "/" + schema + ".sql");
     if (seed) {

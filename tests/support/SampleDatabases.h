@@ -27,6 +27,11 @@ QString SchemaDir();
 std::unique_ptr<Database> CreateSampleDatabase(const QString& path, SampleKind kind, std::optional<SampleSize> seed,
                                                const QString& schemaDir = SchemaDir());
 
+// The same on the connection the parameter lines name, for instance a database
+// that a test server creates in its own folder.
+std::unique_ptr<Database> CreateSampleDatabase(const QStringList& parameters, SampleKind kind,
+                                               std::optional<SampleSize> seed, const QString& schemaDir = SchemaDir());
+
 // Parameter lines that open an existing database file embedded.
 QStringList EmbeddedParameters(const QString& path);
 

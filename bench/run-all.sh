@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Runs every benchmark beside its reference tool and prints one table of ratios
+# (Vantreo / reference; below 1 means Vantreo needs less).
+#   export of 200000 stock rows      ExportTable        vs isql-fb writing the same SELECT
+#   peak memory of that export       one process        vs isql-fb
+#   import                           import_benchmark   vs an isql-fb script (when that bench exists)
+#   packing a 64 MB data file        PackDataFile       vs zip -9 (time and size), unpacking vs unzip
+#   FTP up and down, 200 MB          FtpConnection      vs curl, same local server
+#   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
+#   scheduler, simulated hour        TaskScheduler      vs comparing formatted times
+# Builds the bench targets in a Release tree first (BENCH_DIR, default build-bench).
+# Usage: bench/run-all.sh [--quick] [--write]
+#   --quick  smaller sizes and a 20 s idle window (a smoke run, not for the record)
+#   --write  also writes the table with the machine's figures to docs/benchmarks.md
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BENCH_DIR:-build-bench}
+QUICK=""
+WRITE=""
+for arg in "$@"; do
+  case "$arg" in
+    --quick) QUICK=1 ;;
+    --write) WRITE=1 ;;
+    *) echo "usage: bench/run-all.sh [--quick] [--write]" >&2; exit 2 ;;
+  esac
+done
+if [ -n "$QUICK" ]; then
+  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20
+else
+  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60
+fi
+
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+work=$(mktemp -d)
+idle_pid=""
+cleanup() {
+  if [ -n "$idle_pid" ]; then kill "$idle_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ------------------------------------------------------------------ build
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREO_TESTS=OFF -DVANTREO_SANITIZE=OFF "${launcher[@]}" >/dev/null
+targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark)
+HAVE_IMPORT=""
+if cmake --build "$BUILD" --target help | grep -q '\bimport_benchmark\b'; then
+  targets+=(import_benchmark); HAVE_IMPORT=1
+fi
+cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+B="$BUILD/bench"
+
+# Peak resident memory of a command in KiB (the largest of it and its children).
+peak_kib() {
+  /usr/bin/python3 - "$@" <<'EOF'
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+EOF
+}
+# CPU seconds a process has used so far, all its threads, from the scheduler's
+# run times in nanoseconds (/proc/PID/stat counts only in 10 ms ticks).
+cpu_seconds() {
+  cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.6f", sum / 1e9 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+rows=()
+row() { rows+=("$(printf '| %s | %s | %s | %s | %s |' "$1" "$2" "$3" "$4" "$5")"); }
+
+# ------------------------------------------------------------------ export
+echo "export: $ROWS rows, $ROUNDS rounds" >&2
+"$B/export_benchmark" "$ROWS" "$ROUNDS" >"$work/export.txt"
+read -r ex_ours ex_isql < <(sed -n 's/^median.*ExportTable \([0-9.]*\) s, isql-fb \([0-9.]*\) s.*/\1 \2/p' "$work/export.txt")
+row "export $ROWS rows (s)" "$ex_ours" "$ex_isql" "isql-fb" "$(ratio "$ex_ours" "$ex_isql")"
+
+"$B/export_benchmark" --create "$work/mem.fdb" "$ROWS"
+printf 'SET BLOB ALL;\nSELECT * FROM MAS_STOCK;\n' >"$work/select.sql"
+mem_ours=$(peak_kib "$B/export_benchmark" --export-once "$work/mem.fdb" "$work/mem.dat")
+mem_isql=$(peak_kib isql-fb -q -u SYSDBA -o "$work/mem.txt" -i "$work/select.sql" "$work/mem.fdb")
+row "export peak memory (MiB)" "$((mem_ours / 1024))" "$((mem_isql / 1024))" "isql-fb" "$(ratio "$mem_ours" "$mem_isql")"
+
+# ------------------------------------------------------------------ import
+if [ -n "$HAVE_IMPORT" ]; then
+  echo "import" >&2
+  "$B/import_benchmark" >"$work/import.txt"
+  line=$(grep -i '^median.*ratio' "$work/import.txt" | tail -n1)
+  row "import" "see line" "" "isql-fb script" "${line:-no median line}"
+else
+  row "import" "-" "-" "isql-fb script" "skipped: import_benchmark not built yet"
+fi
+
+# ------------------------------------------------------------------ packing
+echo "packing: $PACK_MB MB" >&2
+"$B/pack_benchmark" "$PACK_MB" "$ROUNDS" >"$work/pack.txt"
+read -r pk_ours pk_zip < <(sed -n 's/^pack seconds: PackDataFile \([0-9.]*\), zip -9 \([0-9.]*\),.*/\1 \2/p' "$work/pack.txt")
+read -r sz_ours sz_zip < <(sed -n 's/^packed bytes: PackDataFile \([0-9]*\), zip -9 \([0-9]*\),.*/\1 \2/p' "$work/pack.txt")
+read -r up_ours up_zip < <(sed -n 's/^unpack seconds: ExtractDataFile \([0-9.]*\), unzip \([0-9.]*\),.*/\1 \2/p' "$work/pack.txt")
+row "pack $PACK_MB MB data file (s)" "$pk_ours" "$pk_zip" "zip -9" "$(ratio "$pk_ours" "$pk_zip")"
+row "packed size (bytes)" "$sz_ours" "$sz_zip" "zip -9" "$(awk -v a="$sz_ours" -v b="$sz_zip" 'BEGIN { printf "%.3f", a / b }')"
+row "unpack (s)" "$up_ours" "$up_zip" "unzip" "$(ratio "$up_ours" "$up_zip")"
+
+# ------------------------------------------------------------------ FTP
+echo "FTP: $FTP_MB MB" >&2
+"$B/bench_ftp" "$FTP_MB" "$ROUNDS" >"$work/ftp.txt"
+while read -r direction ours curl _; do
+  row "FTP $direction $FTP_MB MB (s)" "$ours" "$curl" "curl" "$(ratio "$ours" "$curl")"
+done < <(awk '$1 == "upload" || $1 == "download"' "$work/ftp.txt")
+
+# ------------------------------------------------------------------ idle
+echo "idle: 99 armed tasks for $IDLE_SECONDS s" >&2
+mkdir -p "$work/idle"
+ln -s "$(cd "$BUILD" && pwd)/vantreo" "$work/idle/vantreo"
+"$B/bench_scheduler_idle" --write-installation "$work/idle/vantreo"
+"$work/idle/vantreo" --headless >"$work/idle.log" 2>&1 &
+idle_pid=$!
+/usr/bin/python3 -c 'import time
+while True: time.sleep(1)' &
+ticker_pid=$!
+sleep 5 # past the start-up of both
+a0=$(cpu_seconds "$idle_pid"); b0=$(cpu_seconds "$ticker_pid")
+sleep "$IDLE_SECONDS"
+a1=$(cpu_seconds "$idle_pid"); b1=$(cpu_seconds "$ticker_pid")
+kill "$ticker_pid"
+kill -TERM "$idle_pid"; wait "$idle_pid" || true; idle_pid=""
+idle_ours=$(awk -v a="$a0" -v b="$a1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+idle_ref=$(awk -v a="$b0" -v b="$b1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+row "idle CPU, 99 armed tasks, ${IDLE_SECONDS} s (ms)" "$idle_ours" "$idle_ref" "python3 1 s sleep loop" \
+  "$(ratio "$idle_ours" "$idle_ref")"
+
+"$B/bench_scheduler_idle" >"$work/sched.txt"
+sch_ours=$(sed -n 's/^scheduler CPU for the hour *\([0-9.]*\) ms.*/\1/p' "$work/sched.txt")
+sch_ref=$(sed -n 's/^literal text comparison (ref.) *\([0-9.]*\) ms.*/\1/p' "$work/sched.txt")
+row "scheduler, simulated hour of ticks (ms CPU)" "$sch_ours" "$sch_ref" "formatted-time comparison" \
+  "$(ratio "$sch_ours" "$sch_ref")"
+
+# ------------------------------------------------------------------ table
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+CPU=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
+{
+  echo "Machine: $(nproc) CPUs, ${CPU:-unknown CPU}; load average before $LOAD_BEFORE, after $LOAD_AFTER;"
+  echo "run on $(date -u '+%Y-%m-%d %H:%M UTC')${QUICK:+ (--quick)}."
+  echo
+  echo "| benchmark | Vantreo | reference | reference tool | ratio |"
+  echo "|---|---:|---:|---|---:|"
+  printf '%s\n' "${rows[@]}"
+} >"$work/table.md"
+cat "$work/table.md"
+
+if [ -n "$WRITE" ]; then
+  {
+    echo "# Benchmarks"
+    echo
+    echo "Written by \`bench/run-all.sh --write\`: every benchmark beside its reference"
+    echo "tool, in one run, on a Release build. Ratio = Vantreo / reference (below 1:"
+    echo "Vantreo needs less). Times are medians of $ROUNDS rounds. The machine is shared,"
+    echo "so the load average matters; compare ratios, not seconds."
+    echo
+    cat "$work/table.md"
+  } >docs/benchmarks.md.tmp && mv docs/benchmarks.md.tmp docs/benchmarks.md
+  echo "written to docs/benchmarks.md" >&2
+fi
