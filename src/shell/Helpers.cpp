@@ -2,6 +2,7 @@
 #include "shell/CipherKeys.h"
 #include "shell/Error.h"
 #include "shell/FileWriter.h"
+#include "shell/LocalFiles.h"
 #include "shell/Texts.h"
 
 #include <QDir>
@@ -133,9 +134,9 @@ bool AppendLine(const QString& path, const QString& line)
 bool DeleteFileRetry(Pause& pause, const QString& path)
 {
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        if (!LocalEntryExists(path))
             return true;
-        if (QFile::remove(path))
+        if (RemoveLocalFile(path))
             return true;
         if (attempt < 3)
             pause.wait(1000);
@@ -153,12 +154,12 @@ bool DeleteFileOrWarn(Pause& pause, FrontEnd& frontEnd, const QString& path)
 
 bool CopyFileRetry(Pause& pause, const QString& source, const QString& destination)
 {
-    if (!QFileInfo(source).isFile())
+    if (!IsLocalFile(source))
         return false;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        if (QFileInfo::exists(destination))
-            QFile::remove(destination);
-        if (QFile::copy(source, destination))
+        if (LocalEntryExists(destination))
+            RemoveLocalFile(destination);
+        if (CopyLocalFile(source, destination))
             return true;
         if (attempt < 3)
             pause.wait(1000);
@@ -168,10 +169,11 @@ bool CopyFileRetry(Pause& pause, const QString& source, const QString& destinati
 
 qint64 LocalFileSize(const QString& path)
 {
-    const QFileInfo info(NormalizePath(path));
+    const QString normalized = NormalizePath(path);
+    const QFileInfo info(normalized);
     const QString name = info.fileName();
     if (!name.contains('*') && !name.contains('?'))
-        return info.isFile() ? info.size() : -1;
+        return SizeOfLocalFile(normalized);
     const QFileInfoList matches = info.dir().entryInfoList({name}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     return matches.isEmpty() ? -1 : matches.first().size();
 }

@@ -1,14 +1,14 @@
 #include "transfer/FtpConnection.h"
 
 #include "shell/Error.h"
+#include "shell/LocalFiles.h"
+#include "shell/NameBytes.h"
 #include "shell/Texts.h"
 #include "transfer/FtpEvents.h"
-#include "transfer/NameBytes.h"
 #include "transfer/TransferPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -515,7 +515,7 @@ void FtpConnection::retrieve(const QString& remotePath, const QString& localPath
         ::close(descriptor);
 #endif
     if (!opened) {
-        throw Error((QFileInfo::exists(localPath) ? Texts::FtpLocalFileExists : Texts::FtpCannotWriteLocal)
+        throw Error((LocalEntryExists(localPath) ? Texts::FtpLocalFileExists : Texts::FtpCannotWriteLocal)
                     + localPath);
     }
 

@@ -1,5 +1,6 @@
 #include "transfer/FtpDestinationSteps.h"
 #include "shell/Helpers.h"
+#include "shell/LocalFiles.h"
 #include "shell/Texts.h"
 #include "transfer/FtpSession.h"
 #include "transfer/LocalEndpoints.h"
@@ -7,7 +8,6 @@
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace vantreo {
@@ -15,13 +15,6 @@ namespace vantreo {
 namespace {
 
 const QString kLineBreak = "\r\n";
-
-// LocalFileSize for a listed path, whose name is taken as it is (no wildcards, no folder part).
-qint64 listedFileSize(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() ? info.size() : -1;
-}
 
 bool keepsExisting(const FtpSession& session)
 {
@@ -79,7 +72,7 @@ void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourc
             run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
                        QString::number(run.percentage()) + "% " + kLineBreak + TransferRun::bracket(Texts::Source) +
                        source + " " + kLineBreak + TransferRun::bracket(Texts::Destination) + remotePath);
-            if (!QFileInfo(source).isFile()) {
+            if (!IsLocalFile(source)) {
                 run.logBoth(Texts::SourceNotFound, source);
                 run.logBoth(Texts::Destination, remotePath);
             } else if (keepsExisting(session) && RemoteFileExists(*session.client, FileNameOf(source))) {
@@ -118,14 +111,14 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& 
                 for (qsizetype k = 1; k <= n && !run.stopRequested(); ++k) {
                     const QString& path = entries[k - 1];
                     const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
-                    session.client->prepareProgress(path, listedFileSize(path));
+                    session.client->prepareProgress(path, SizeOfLocalFile(path));
                     run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
                                QString::number(run.percentage()) + "% " + TransferRun::bracket(Texts::Files) +
                                QString::number(k) + " of " + QString::number(n) + " " + kLineBreak +
                                TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
                                TransferRun::bracket(Texts::Destination) + remotePath);
                     run.trayFor(static_cast<int>(k - 1));
-                    if (IsDotEntry(path) || !QFileInfo(path).isFile())
+                    if (IsDotEntry(path) || !IsLocalFile(path))
                         continue;
                     if (keepsExisting(session) && RemoteFileExists(*session.client, FileNameOf(path))) {
                         run.logBoth(Texts::DestinationFound, remotePath);

@@ -1,13 +1,12 @@
 #include "transfer/FtpSession.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
+#include "shell/LocalFiles.h"
 #include "shell/Texts.h"
 #include "transfer/LocalPublish.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <exception>
 
 namespace vantreo {
@@ -168,14 +167,14 @@ void StoreWhole(FtpClient& client, const QString& localPath, const QString& remo
 
 void RetrieveWhole(FtpClient& client, const QString& remoteName, const QString& localPath, bool replace)
 {
-    if (!replace && QFileInfo::exists(localPath))
+    if (!replace && LocalEntryExists(localPath))
         throw Error("File exists: " + localPath);
     const QString temp = TransferTempPath(localPath);
-    QFile::remove(temp); // left behind by an interrupted run
+    RemoveLocalFile(temp); // left behind by an interrupted run
     try {
         client.retrieve(remoteName, temp);
     } catch (...) {
-        QFile::remove(temp);
+        RemoveLocalFile(temp);
         throw;
     }
     MoveIntoPlace(temp, localPath, replace);

@@ -1,11 +1,11 @@
 #include "transfer/FtpSourceSteps.h"
+#include "shell/LocalFiles.h"
 #include "shell/Texts.h"
 #include "transfer/LocalEndpoints.h"
 #include "transfer/RemoteFileExists.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace vantreo {
@@ -88,7 +88,7 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinat
                        " " + kLineBreak + TransferRun::bracket(Texts::Source) + remote + " " + kLineBreak +
                        TransferRun::bracket(Texts::Destination) + local);
             run.trayFor(static_cast<int>(k - 1));
-            if (QFileInfo(local).isFile() && flag == "F") {
+            if (IsLocalFile(local) && flag == "F") {
                 run.logBoth(Texts::DestinationFound, local);
                 continue;
             }

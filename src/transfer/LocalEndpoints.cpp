@@ -1,12 +1,12 @@
 #include "transfer/LocalEndpoints.h"
 #include "shell/Helpers.h"
+#include "shell/LocalFiles.h"
 #include "definition/EndpointEntry.h"
 #include "definition/RunRequest.h"
 #include "transfer/FindFile.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
-#include <QFileInfo>
 
 namespace vantreo {
 
@@ -23,7 +23,7 @@ QString DirectoryOf(const QString& entry)
 
 QStringList ListSourceDirectory(const QString& directory)
 {
-    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+    if (directory.isEmpty() || !IsLocalFolder(directory))
         return {};
     TFindFile finder;
     finder.setPath(directory);

@@ -1,7 +1,8 @@
 #include "transfer/LocalPublish.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
-#include "transfer/NameBytes.h"
+#include "shell/LocalFiles.h"
+#include "shell/NameBytes.h"
 #include "transfer/TransferPaths.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ bool PublishCopy(Pause& pause, const QString& source, const QString& destination
 {
     const QString temp = TransferTempPath(destination);
     if (!CopyFileRetry(pause, source, temp)) {
-        QFile::remove(temp);
+        RemoveLocalFile(temp);
         return false;
     }
     try {

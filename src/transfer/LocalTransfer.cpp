@@ -1,6 +1,7 @@
 #include "transfer/LocalTransfer.h"
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
+#include "shell/LocalFiles.h"
 #include "shell/Texts.h"
 #include "definition/EndpointEntry.h"
 #include "transfer/LocalEndpoints.h"
@@ -9,7 +10,6 @@
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace vantreo {
@@ -20,7 +20,7 @@ const QString kLineBreak = "\r\n";
 
 bool isFile(const QString& path)
 {
-    return QFileInfo(path).isFile();
+    return IsLocalFile(path);
 }
 
 // Copies through a temporary name and renames into place; "Destination" on
@@ -155,7 +155,7 @@ void DeleteDirectorySource(TransferRun& run, const QString& sourceEntry)
 {
     const QString sourceDirectory = DirectoryOf(sourceEntry);
     if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed ||
-        !QFileInfo(sourceDirectory).isDir())
+        !IsLocalFolder(sourceDirectory))
         return;
     try {
         const QStringList entries = ListSourceDirectory(sourceDirectory);

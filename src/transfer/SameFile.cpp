@@ -1,5 +1,5 @@
 #include "transfer/SameFile.h"
-#include "transfer/NameBytes.h"
+#include "shell/NameBytes.h"
 
 #include <filesystem>
 #include <system_error>

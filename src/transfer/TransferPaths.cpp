@@ -1,5 +1,5 @@
 #include "transfer/TransferPaths.h"
-#include "transfer/NameBytes.h"
+#include "shell/NameBytes.h"
 
 #include <QCryptographicHash>
 

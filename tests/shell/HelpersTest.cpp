@@ -4,12 +4,14 @@
 #include "shell/Error.h"
 #include "shell/FileWriter.h"
 #include "shell/Helpers.h"
+#include "shell/NameBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vantreo;
 using namespace vantreo::test;
@@ -202,6 +204,40 @@ TEST(FileHelpers, RetriesWaitBetweenFailedAttemptsOnly)
     EXPECT_EQ(frontEnd.errors, QStringList({"File Delete Denied.\n" + dir.path() + "/locked"}));
     EXPECT_TRUE(DeleteFileOrWarn(pause, frontEnd, dir.path() + "/dst"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/dst"));
+}
+
+TEST(FileHelpers, ANameThatIsNotUtf8IsCopiedSizedAndDeletedUnderItsOwnBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const QString source = LocalPathFromBytes(folder + "caf\xE9.dat");
+    const QString copy = LocalPathFromBytes(folder + "copy\xFF.dat");
+    writeFileBytes(dir.path() + "/plain", "content");
+    ASSERT_EQ(::rename((folder + "plain").constData(), (folder + "caf\xE9.dat").constData()), 0);
+    RecordingPause pause;
+
+    EXPECT_EQ(LocalFileSize(source), 7);
+    EXPECT_TRUE(CopyFileRetry(pause, source, copy));
+    EXPECT_EQ(::access((folder + "copy\xFF.dat").constData(), F_OK), 0);
+    EXPECT_EQ(LocalFileSize(copy), 7);
+    EXPECT_TRUE(DeleteFileRetry(pause, source));
+    EXPECT_TRUE(DeleteFileRetry(pause, copy));
+    EXPECT_TRUE(pause.waits.empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+TEST(FileHelpers, ACopyThatCannotBeWrittenWholeLeavesNoPartialFile)
+{
+    QTemporaryDir dir;
+    writeFileBytes(dir.path() + "/src", QByteArray(200000, 'x'));
+    const LimitedRun outcome = RunWithFileSizeLimit(4096, [&] {
+        RecordingPause pause;
+        if (CopyFileRetry(pause, dir.path() + "/src", dir.path() + "/dst"))
+            throw Error("copied");
+    });
+    EXPECT_FALSE(outcome.raised) << outcome.text.toStdString();
+    EXPECT_FALSE(outcome.crashed);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/dst"));
 }
 
 TEST(FileHelpers, AppendLineAndLocalFileSize)

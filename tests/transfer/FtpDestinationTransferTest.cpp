@@ -40,6 +40,28 @@ TEST_F(FtpDestinationTest, FlaggedFEntersTheFolderAndKeepsFilesTheServerHas)
     EXPECT_TRUE(FolderEntries(out).isEmpty()) << "\"Destination Found\" is no failure";
 }
 
+TEST_F(FtpDestinationTest, ANameThatIsNotUtf8IsStoredUnderItsOwnBytesAndItsSourceDeleted)
+{
+    const QByteArray name = "caf\xE9.dat";
+    for (const char* flag : {"F", "T"}) {
+        SCOPED_TRACE(flag);
+        const QString out = folder(QString("out") + flag);
+        WriteRawFile(out, name, "first");
+        writeFileBytes(out + "/plain.dat", "second");
+        const QString in = QString("in") + flag;
+        QDir().mkpath(remote(in));
+        setLists({BuildDirectoryEntry(out, "T")}, {siteEntry("/" + in, flag)});
+        run();
+
+        EXPECT_EQ(RawEntries(remote(in)), QList<QByteArray>({name, "plain.dat"}));
+        EXPECT_EQ(ReadRawFile(remote(in), name), "first");
+        EXPECT_EQ(readFileBytes(remote(in + "/plain.dat")), "second");
+        EXPECT_TRUE(RawEntries(out).isEmpty()) << "both were sent, so both go";
+        EXPECT_TRUE(errorMessages().isEmpty());
+        RemoveRawFile(remote(in), name);
+    }
+}
+
 TEST_F(FtpDestinationTest, FlaggedTStoresUnderTheFullPathAndReplaces)
 {
     // A server that refuses to rename over a file has the old one removed first.

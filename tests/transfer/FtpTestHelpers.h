@@ -6,9 +6,14 @@
 #include "transfer/FtpSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace vantreo::test {
@@ -34,6 +39,48 @@ inline QByteArray PatternBytes(qint64 size, int seed = 1)
 inline QStringList FolderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files under names that are bytes, not necessarily UTF-8, which QFile and QDir
+// would change. QTemporaryDir cannot remove them either: tests remove their own.
+inline QList<QByteArray> RawEntries(const QString& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* item = ::readdir(dir)) {
+            const QByteArray name(item->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline void WriteRawFile(const QString& folder, const QByteArray& name, const QByteArray& bytes)
+{
+    const int fd = ::open((QFile::encodeName(folder) + "/" + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+    EXPECT_EQ(::close(fd), 0);
+}
+
+inline QByteArray ReadRawFile(const QString& folder, const QByteArray& name)
+{
+    const int fd = ::open((QFile::encodeName(folder) + "/" + name).constData(), O_RDONLY);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t got = 0; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
+}
+
+inline void RemoveRawFile(const QString& folder, const QByteArray& name)
+{
+    ::unlink((QFile::encodeName(folder) + "/" + name).constData());
 }
 
 // A started server whose user alice has the home folder root()/alice; fails the test otherwise.

@@ -322,6 +322,25 @@ TEST_F(LocalTransferTest, ABackslashInANameOnDiskIsPartOfTheName)
     EXPECT_TRUE(FolderEntries(out).isEmpty()) << "both were sent, so both go";
     EXPECT_TRUE(errorMessages().isEmpty());
 }
+
+TEST_F(LocalTransferTest, ANameThatIsNotUtf8IsSentUnderItsOwnBytesAndItsSourceDeleted)
+{
+    const QString out = folder("out");
+    const QByteArray name = "caf\xE9.dat";
+    WriteRawFile(out, name, "first");
+    file("out/plain.dat", "second");
+    const QString in = folder("in");
+    setLists({BuildDirectoryEntry(out, "T")}, {BuildDirectoryEntry(in, "F")});
+    run();
+
+    EXPECT_EQ(RawEntries(in), QList<QByteArray>({name, "plain.dat"}));
+    EXPECT_EQ(ReadRawFile(in, name), "first");
+    EXPECT_EQ(readFileBytes(in + "/plain.dat"), "second");
+    EXPECT_TRUE(RawEntries(out).isEmpty()) << "both were sent, so both go";
+    EXPECT_TRUE(logMessages().contains(detail("Source Delete", out)));
+    EXPECT_TRUE(errorMessages().isEmpty());
+    RemoveRawFile(in, name);
+}
 #endif
 
 TEST_F(LocalTransferTest, ADestinationThatIsTheSourceItselfIsRefusedAndTheSourceKept)

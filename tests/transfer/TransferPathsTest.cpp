@@ -1,5 +1,5 @@
 #include "shell/Helpers.h"
-#include "transfer/NameBytes.h"
+#include "shell/NameBytes.h"
 #include "transfer/TransferPaths.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "transfer/NameBytes.h"
+#include "shell/NameBytes.h"
 
 #include <QFile>
 
