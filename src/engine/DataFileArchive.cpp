@@ -183,6 +183,11 @@ void ScrambleDataFile(const QString& dataFile)
 
 void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
 {
+    PackDataFileAs(pause, dataFile, dataFile, scramble);
+}
+
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble)
+{
     const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
     // The data file itself changes only when the complete archive takes its
@@ -190,9 +195,9 @@ void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
     const QString scrambled = info.path() + "/." + info.fileName() + ".scrambled";
     try {
         if (scramble)
-            ScrambleFile(dataFile, scrambled, CipherKeys::kDataFileKey);
+            ScrambleFile(source, scrambled, CipherKeys::kDataFileKey);
         try {
-            writeArchive(archive, scramble ? scrambled : dataFile, info.fileName());
+            writeArchive(archive, scramble ? scrambled : source, info.fileName());
         } catch (const Error& failure) {
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
@@ -204,6 +209,8 @@ void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
         QFile::remove(archive);
         throw;
     }
+    if (NormalizePath(source) != NormalizePath(dataFile))
+        QFile::remove(source);
 }
 
 QString TakeReceivedArchive(Pause& pause, const QString& dataFile)

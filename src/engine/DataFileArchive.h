@@ -26,6 +26,11 @@ void ScrambleDataFile(const QString& dataFile);
 // "disk full") the data file stays as it was and the failure is raised.
 void PackDataFile(Pause& pause, const QString& dataFile, bool scramble);
 
+// As PackDataFile, for a data file written under another name (`source`): the
+// archive's entry and the file that takes the archive's place are named after
+// `dataFile`; `source` is removed once the archive is in place.
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble);
+
 // Receiving side, first half: copies the received file to its archive name and
 // deletes the received file; returns the archive path. When either step fails
 // the received file stays as it was and the failure is raised.

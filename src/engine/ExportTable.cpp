@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <cmath>
 
 namespace vantreo {
@@ -86,7 +87,42 @@ QString progressText(const QString& table, qint64 row, qint64 rowCount)
     return QString("[%1 %2] %3% %4/%5").arg(Texts::ProcessingOut, table).arg(percent).arg(row).arg(rowCount);
 }
 
+// Rows between two looks at the stop flag and the progress display.
+constexpr qint64 kRowsPerCheck = 256;
+// At most four progress texts a second: the first and the last row always show.
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+// Record lines are gathered and written in pieces of about this size.
+constexpr qsizetype kWriteChunk = 256 * 1024;
+
+class Progress {
+public:
+    Progress(FrontEnd& frontEnd, const QString& table, qint64 rowCount)
+        : frontEnd_(frontEnd), table_(table), rowCount_(rowCount)
+    {
+    }
+
+    void row(qint64 n)
+    {
+        const bool edge = n == 1 || n == rowCount_;
+        if (!edge && n % kRowsPerCheck != 0)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!edge && now - shown_ < kProgressInterval)
+            return;
+        shown_ = now;
+        frontEnd_.showStatus(progressText(table_, n, rowCount_));
+    }
+
+private:
+    FrontEnd& frontEnd_;
+    const QString& table_;
+    const qint64 rowCount_;
+    std::chrono::steady_clock::time_point shown_;
+};
+
 } // namespace
+
+ExportStopped::ExportStopped() : Error(Texts::RunStopped) {}
 
 void ExportTable(AppContext& context, Query& query, const ExportTableRequest& request)
 {
@@ -135,12 +171,23 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
         file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
 
+        Progress progress(context.frontEnd, request.table, rowCount);
+        MomentText now(context.clock);
+        QByteArray lines;
+        lines.reserve(kWriteChunk + 64 * 1024);
         qint64 row = 0;
         for (; !query.eof(); query.next()) {
             ++row;
-            context.frontEnd.showStatus(progressText(request.table, row, rowCount));
-            file.write(encoder.encode(context.clock));
+            if (row % kRowsPerCheck == 0 && request.stop && *request.stop)
+                throw ExportStopped();
+            progress.row(row);
+            encoder.encodeInto(lines, now);
+            if (lines.size() >= kWriteChunk) {
+                file.write(lines);
+                lines.resize(0);
+            }
         }
+        file.write(lines);
         query.close();
         file.finish();
     } catch (...) {

@@ -13,9 +13,13 @@ ExportLogSink TaskExportLog(AppContext& context, int task)
             [&context, task](const QString& statement) { WriteStatementError(context, task, statement); }};
 }
 
-TableWriter ExportTableWriter(AppContext& context)
+TableWriter ExportTableWriter(AppContext& context, const std::atomic_bool* stop)
 {
-    return [&context](Query& query, const ExportTableRequest& request) { ExportTable(context, query, request); };
+    return [&context, stop](Query& query, const ExportTableRequest& request) {
+        ExportTableRequest stoppable = request;
+        stoppable.stop = stop;
+        ExportTable(context, query, stoppable);
+    };
 }
 
 } // namespace vantreo

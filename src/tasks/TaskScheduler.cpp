@@ -155,6 +155,14 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
     switch (options.period) {
     case ManualRunOptions::Period::NotAsked:
         ctx_.manualRunChoice.clear();
+        if (ReadProcessingType(ctx_.settings, task) == ProcessingOut) {
+            // Asked for no period, a manual export takes the one the date
+            // dialog offers: today less Processing_Days, to today.
+            const QDate today = ctx_.clock.now().date();
+            ctx_.manualRunChoice = "T";
+            ctx_.manualDateFrom = QDateTime(today.addDays(-ReadProcessingDays(ctx_.settings, task, 0)), QTime(0, 0));
+            ctx_.manualDateTo = QDateTime(today, QTime(23, 59, 59));
+        }
         break;
     case ManualRunOptions::Period::Cancelled:
         // Nothing runs and nothing is logged; the tasks are re-read all the same.
