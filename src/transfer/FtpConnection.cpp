@@ -3,6 +3,7 @@
 #include "shell/Error.h"
 #include "shell/Texts.h"
 #include "transfer/FtpEvents.h"
+#include "transfer/NameBytes.h"
 #include "transfer/TransferPaths.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace vantreo {
 
@@ -39,9 +45,37 @@ bool isPlainHost(const QString& host)
         && std::none_of(bare.begin(), bare.end(), [](QChar c) { return kForbidden.contains(c); });
 }
 
+// Names go to the server as the bytes it listed them with.
 QByteArray encodeSegment(const QString& segment)
 {
-    return QUrl::toPercentEncoding(segment);
+    return NameToBytes(segment).toPercentEncoding();
+}
+
+// One MLSD line, "fact=value;fact=value; name": the name is everything after
+// the first blank, blanks and bytes included. False for lines that carry no name.
+bool parseMlsdLine(const QByteArray& line, FtpListItem& item)
+{
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0 || blank + 1 >= line.size())
+        return false;
+    item = FtpListItem{};
+    item.name = NameFromBytes(line.mid(blank + 1));
+    for (const QByteArray& fact : line.left(blank).split(';')) {
+        const qsizetype equals = fact.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = fact.left(equals).toLower();
+        const QByteArray value = fact.mid(equals + 1);
+        if (key == "type") {
+            const QByteArray type = value.toLower();
+            if (type == "cdir" || type == "pdir")
+                return false;
+            item.isDirectory = type == "dir";
+        } else if (key == "size") {
+            item.size = value.toLongLong();
+        }
+    }
+    return true;
 }
 
 // The text between the quotes of a 257 reply, with doubled quotes undone.
@@ -68,7 +102,7 @@ QString quotedDirectory(const QString& reply)
 } // namespace
 
 struct FtpConnection::Operation {
-    enum class Kind { Login, Command, List, Download, Upload };
+    enum class Kind { Login, Command, List, MachineList, Download, Upload };
     Kind kind = Kind::Command;
     QByteArray url;
     QList<QByteArray> postQuote; // commands after the transfer, in the directory of the URL
@@ -78,6 +112,7 @@ struct FtpConnection::Operation {
     // Results.
     QStringList replies;
     QList<FtpListItem> items;
+    QByteArray listing; // MLSD reply as it came
     qint64 lastCount = 0;
     QElapsedTimer sinceProgress;
     bool localFileFailed = false;
@@ -100,6 +135,13 @@ struct FtpConnection::Operation {
             return 0;
         }
         return static_cast<size_t>(bytes);
+    }
+
+    static size_t onListing(char* data, size_t size, size_t count, void* self)
+    {
+        const size_t bytes = size * count;
+        static_cast<Operation*>(self)->listing.append(data, static_cast<qsizetype>(bytes));
+        return bytes;
     }
 
     static size_t onRead(char* buffer, size_t size, size_t count, void* self)
@@ -135,7 +177,7 @@ struct FtpConnection::Operation {
     {
         const auto* file = static_cast<const curl_fileinfo*>(info);
         FtpListItem item;
-        item.name = QString::fromUtf8(file->filename);
+        item.name = NameFromBytes(QByteArray(file->filename));
         item.isDirectory = file->filetype == CURLFILETYPE_DIRECTORY;
         item.size = (file->flags & CURLFINFOFLAG_KNOWN_SIZE) ? static_cast<qint64>(file->size) : 0;
         static_cast<Operation*>(self)->items << item;
@@ -325,6 +367,11 @@ int FtpConnection::run(Operation& op)
         curl_easy_setopt(curl, CURLOPT_CHUNK_END_FUNCTION, &Operation::onListItemEnd);
         curl_easy_setopt(curl, CURLOPT_CHUNK_DATA, &op);
         break;
+    case Operation::Kind::MachineList:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MLSD");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Operation::onListing);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &op);
+        break;
     case Operation::Kind::Download:
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Operation::onWrite);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &op);
@@ -336,7 +383,8 @@ int FtpConnection::run(Operation& op)
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(op.file->size()));
         break;
     }
-    if (op.kind == Operation::Kind::List || op.kind == Operation::Kind::Download
+    if (op.kind == Operation::Kind::List || op.kind == Operation::Kind::MachineList
+        || op.kind == Operation::Kind::Download
         || op.kind == Operation::Kind::Upload) {
         op.idleLimitMs = settings_.readTimeoutMs;
         op.sinceProgress.start();
@@ -420,6 +468,26 @@ QString FtpConnection::currentDir()
 QList<FtpListItem> FtpConnection::list()
 {
     requireConnected();
+    // MLSD gives every name exactly, leading blanks too; LIST lines are parsed
+    // by libcurl, which loses them. LIST serves servers that do not know MLSD.
+    Operation machine;
+    machine.kind = Operation::Kind::MachineList;
+    machine.url = directoryUrl(cwd_, false);
+    const int machineCode = run(machine);
+    if (machineCode == CURLE_OK) {
+        QList<FtpListItem> items;
+        for (QByteArray line : machine.listing.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            FtpListItem item;
+            if (parseMlsdLine(line, item))
+                items << item;
+        }
+        return items;
+    }
+    if (!machine.lastRefusal().startsWith("50"))
+        throw Error(failureText(machine, machineCode, "FTP MLSD"));
+
     Operation op;
     op.kind = Operation::Kind::List;
     op.url = directoryUrl(cwd_, false) + "*";
@@ -437,7 +505,16 @@ void FtpConnection::retrieve(const QString& remotePath, const QString& localPath
     const RemoteFile remote = locate(remotePath);
     QFile target(localPath);
     // Created exclusively: not even a file that appeared a moment ago is overwritten.
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+#ifdef Q_OS_WIN
+    const bool opened = target.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+#else
+    // Under the very bytes of its name, which QFile would change when they are not UTF-8.
+    const int descriptor = ::open(LocalPathBytes(localPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool opened = descriptor >= 0 && target.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (descriptor >= 0 && !opened)
+        ::close(descriptor);
+#endif
+    if (!opened) {
         throw Error((QFileInfo::exists(localPath) ? Texts::FtpLocalFileExists : Texts::FtpCannotWriteLocal)
                     + localPath);
     }
@@ -469,7 +546,15 @@ void FtpConnection::store(const QString& localPath, const QString& remotePath)
     requireConnected();
     const RemoteFile remote = locate(remotePath);
     QFile source(localPath);
-    if (!source.open(QIODevice::ReadOnly))
+#ifdef Q_OS_WIN
+    const bool opened = source.open(QIODevice::ReadOnly);
+#else
+    const int descriptor = ::open(LocalPathBytes(localPath).constData(), O_RDONLY | O_CLOEXEC);
+    const bool opened = descriptor >= 0 && source.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (descriptor >= 0 && !opened)
+        ::close(descriptor);
+#endif
+    if (!opened)
         throw Error(Texts::FtpCannotOpenLocal + localPath);
 
     Operation op;
@@ -497,12 +582,12 @@ void FtpConnection::runCommands(const QList<QByteArray>& commands, const QString
 
 void FtpConnection::remove(const QString& remotePath)
 {
-    runCommands({"DELE " + remotePath.toUtf8()}, "FTP DELE " + remotePath);
+    runCommands({"DELE " + NameToBytes(remotePath)}, "FTP DELE " + remotePath);
 }
 
 void FtpConnection::rename(const QString& from, const QString& to)
 {
-    runCommands({"RNFR " + from.toUtf8(), "RNTO " + to.toUtf8()}, "FTP RNFR " + from + " RNTO " + to);
+    runCommands({"RNFR " + NameToBytes(from), "RNTO " + NameToBytes(to)}, "FTP RNFR " + from + " RNTO " + to);
 }
 
 void FtpConnection::prepareProgress(const QString& caption, qint64 maximum)

@@ -16,14 +16,21 @@ namespace {
 
 const QString kLineBreak = "\r\n";
 
+// LocalFileSize for a listed path, whose name is taken as it is (no wildcards, no folder part).
+qint64 listedFileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : -1;
+}
+
 bool keepsExisting(const FtpSession& session)
 {
     return session.site.flag == "F";
 }
 
 // Stores one local file: under its bare name when existing files are kept, else
-// under the full remote path. "Destination" on success; a failed store marks the
-// source failed with "Destination Copy Error".
+// under the full remote path. "Destination" on success; a failed store keeps the
+// file at its source with "Destination Copy Error".
 void storeAndReport(TransferRun& run, FtpSession& session, const QString& localPath, const QString& remotePath)
 {
     const bool keep = keepsExisting(session);
@@ -32,7 +39,8 @@ void storeAndReport(TransferRun& run, FtpSession& session, const QString& localP
         run.wait(1000);
         run.log(Texts::Destination, remotePath);
     } catch (const std::exception&) {
-        run.sourceFailed = true;
+        // This file stays at its source; the source's other files still go.
+        run.noteFileFailed(localPath);
         run.logBoth(Texts::DestinationCopyError, remotePath);
     }
 }
@@ -110,7 +118,7 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& 
                 for (qsizetype k = 1; k <= n && !run.stopRequested(); ++k) {
                     const QString& path = entries[k - 1];
                     const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
-                    session.client->prepareProgress(path, LocalFileSize(path));
+                    session.client->prepareProgress(path, listedFileSize(path));
                     run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
                                QString::number(run.percentage()) + "% " + TransferRun::bracket(Texts::Files) +
                                QString::number(k) + " of " + QString::number(n) + " " + kLineBreak +

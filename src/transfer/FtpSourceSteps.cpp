@@ -76,6 +76,7 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinat
             const QString& name = source.names[k - 1];
             // A listed name never carries a folder part into a local path.
             if (!IsPlainFileName(name)) {
+                run.noteFileFailed(name);
                 run.logBoth(Texts::DestinationCopyError, JoinPath(directory, printable(name)));
                 continue;
             }
@@ -98,7 +99,8 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinat
                 run.wait(1000);
                 run.log(Texts::Destination, local);
             } catch (const std::exception&) {
-                run.sourceFailed = true;
+                // This file stays on the server; the others still go.
+                run.noteFileFailed(name);
                 run.logBoth(Texts::DestinationCopyError, local);
             }
         }
@@ -119,16 +121,21 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
     try {
         if (run.pairHandled && source.flag == "T" && !run.sourceFailed) {
             const qsizetype n = source.names.size();
+            qsizetype kept = 0;
             for (qsizetype k = 1; k <= n; ++k) {
                 const QString& name = source.names[k - 1];
                 run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " +
                            QString::number(n) + " " + TransferRun::bracket(Texts::Files) + session.workingDirectory +
                            "/" + printable(name));
                 run.trayFor(static_cast<int>(k - 1));
-                if (IsPlainFileName(name) && RemoteFileExists(*session.client, name))
+                if (run.fileFailed(name))
+                    ++kept; // not fetched everywhere: it stays on the server
+                else if (IsPlainFileName(name) && RemoteFileExists(*session.client, name))
                     session.client->remove(name);
             }
-            run.log(Texts::SourceDelete, session.workingDirectory);
+            // Nothing to say when every file stayed because none could be fetched.
+            if (n == 0 || kept < n)
+                run.log(Texts::SourceDelete, session.workingDirectory);
         }
     } catch (const std::exception&) {
         deleteFailed = true;

@@ -5,6 +5,7 @@
 #include "transfer/EndpointEntry.h"
 #include "transfer/LocalEndpoints.h"
 #include "transfer/LocalPublish.h"
+#include "transfer/SameFile.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
@@ -23,7 +24,7 @@ bool isFile(const QString& path)
 }
 
 // Copies through a temporary name and renames into place; "Destination" on
-// success, otherwise the failure of the source and "Destination Copy Error".
+// success, otherwise "Destination Copy Error" and the file is kept at its source.
 void copyAndReport(TransferRun& run, const QString& source, const QString& destination)
 {
     bool copied = false;
@@ -36,9 +37,20 @@ void copyAndReport(TransferRun& run, const QString& source, const QString& desti
         run.wait(500);
         run.log(Texts::Destination, destination);
     } else {
-        run.sourceFailed = true;
+        run.noteFileFailed(source);
         run.logBoth(Texts::DestinationCopyError, destination);
     }
+}
+
+// A destination that is the source file itself is never copied onto: the source
+// would be deleted afterwards with no copy left anywhere.
+bool refuseCopyOntoItself(TransferRun& run, const QString& source, const QString& destination)
+{
+    if (!IsSameLocalFile(source, destination))
+        return false;
+    run.noteFileFailed(source);
+    run.logBoth(Texts::DestinationCopyError, destination);
+    return true;
 }
 
 } // namespace
@@ -60,6 +72,11 @@ void FileToDirectory(TransferRun& run, const QString& sourceEntry, const QString
         run.logBoth(Texts::Destination, destination);
         return;
     }
+    if (IsSameLocalFile(source, destination)) {
+        run.logBoth(Texts::Source, source);
+        refuseCopyOntoItself(run, source, destination);
+        return;
+    }
     if (isFile(destination) && target.flag == "F") {
         run.logBoth(Texts::Source, source);
         run.logBoth(Texts::DestinationFound, destination);
@@ -74,6 +91,13 @@ void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QS
     const QString sourceDirectory = DirectoryOf(sourceEntry);
     const QString destinationDirectory = DirectoryOf(destinationEntry);
     const QString destinationFlag = EntryField(destinationEntry, 2);
+    // A folder copied into itself ("src/.", "src/../src", a link to it) is refused whole.
+    if (IsSameLocalFile(sourceDirectory, destinationDirectory)) {
+        run.sourceFailed = true;
+        run.logBoth(Texts::Source, sourceDirectory);
+        run.logBoth(Texts::DestinationCopyError, destinationDirectory);
+        return;
+    }
     try {
         const QStringList entries = ListSourceDirectory(sourceDirectory);
         run.noteFilesOffered(entries);
@@ -93,6 +117,8 @@ void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QS
                        TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) + " " +
                        kLineBreak + TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
                        TransferRun::bracket(Texts::Destination) + destination);
+            if (refuseCopyOntoItself(run, path, destination))
+                continue;
             if (isFile(destination) && destinationFlag == "F") {
                 run.logBoth(Texts::DestinationFound, destination);
                 continue;
@@ -107,9 +133,9 @@ void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QS
 
 void DeleteFileSource(TransferRun& run, const QString& sourceEntry)
 {
-    if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed)
-        return;
     const QString source = SourceFileOf(run, sourceEntry);
+    if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed || run.fileFailed(source))
+        return;
     try {
         if (!isFile(source))
             return;
@@ -135,19 +161,23 @@ void DeleteDirectorySource(TransferRun& run, const QString& sourceEntry)
         const QStringList entries = ListSourceDirectory(sourceDirectory);
         const qsizetype n = entries.size();
         bool allDeleted = true;
+        int deleted = 0;
         for (qsizetype k = 1; k <= n; ++k) {
             const QString& path = entries[k - 1];
-            if (IsDotEntry(path) || !isFile(path) || !run.wasOffered(path))
+            if (IsDotEntry(path) || !isFile(path) || !run.wasOffered(path) || run.fileFailed(path))
                 continue;
             run.status(TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " + QString::number(n) + " " +
                        TransferRun::bracket(Texts::Files) + path);
             run.trayFor(static_cast<int>(k - 1));
-            allDeleted = DeleteFileRetry(run.ctx.pause, path) && allDeleted;
+            const bool gone = DeleteFileRetry(run.ctx.pause, path);
+            allDeleted = gone && allDeleted;
+            deleted += gone ? 1 : 0;
             run.wait(500);
         }
-        if (allDeleted)
+        // Nothing to say when every file stayed because none could be sent.
+        if (allDeleted && (deleted > 0 || run.filesFailed.isEmpty()))
             run.log(Texts::SourceDelete, sourceDirectory);
-        else
+        else if (!allDeleted)
             run.logBoth(Texts::SourceDeleteError, sourceDirectory);
     } catch (const std::exception&) {
         run.logBoth(Texts::SourceDeleteError, sourceDirectory);

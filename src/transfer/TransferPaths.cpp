@@ -1,14 +1,50 @@
 #include "transfer/TransferPaths.h"
+#include "transfer/NameBytes.h"
+
+#include <QCryptographicHash>
 
 namespace vantreo {
 
 namespace {
+
 const QString kTempSuffix = ".vantreo-part";
+// Longest file name most file systems and FTP servers take, in bytes.
+constexpr qsizetype kNameMax = 255;
+// Bytes of the name's hash that stand for a cut-off tail.
+constexpr qsizetype kHashChars = 16;
+
+bool isSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
 }
+
+// The longest start of `name` whose bytes fit in `limit`, not splitting a character.
+QString startWithin(const QString& name, qsizetype limit)
+{
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    while (end < name.size()) {
+        const qsizetype step = name[end].isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+        const qsizetype size = NameToBytes(name.mid(end, step)).size();
+        if (bytes + size > limit)
+            break;
+        bytes += size;
+        end += step;
+    }
+    return name.left(end);
+}
+
+} // namespace
 
 QString FileNameOf(const QString& path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    qsizetype cut = path.size() - 1;
+    while (cut >= 0 && !isSeparator(path[cut]))
+        --cut;
     return path.mid(cut + 1);
 }
 
@@ -34,7 +70,15 @@ QString WithDateSuffix(const QString& path, const QString& suffix)
 
 QString TransferTempName(const QString& name)
 {
-    return "." + name + kTempSuffix;
+    const QString plain = "." + name + kTempSuffix;
+    if (NameToBytes(plain).size() <= kNameMax)
+        return plain;
+    // Too long for the file system: a start of the name and a hash of all of it,
+    // so two long names that share their start still get different temporary names.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(NameToBytes(name), QCryptographicHash::Sha256).toHex().left(kHashChars));
+    const qsizetype room = kNameMax - 1 - 1 - kHashChars - kTempSuffix.size();
+    return "." + startWithin(name, room) + "~" + hash + kTempSuffix;
 }
 
 QString TransferTempPath(const QString& path)
@@ -53,7 +97,7 @@ bool IsPlainFileName(const QString& name)
     if (name.isEmpty() || name == "." || name == "..")
         return false;
     for (const QChar c : name) {
-        if (c == '/' || c == '\\' || c.category() == QChar::Other_Control)
+        if (isSeparator(c) || c == '/' || c.category() == QChar::Other_Control)
             return false;
     }
     return true;

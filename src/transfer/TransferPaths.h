@@ -4,7 +4,9 @@
 // Path and name rules of the transfer step. Paths use "/" throughout.
 namespace vantreo {
 
-// Last part of a path ("/" or "\" separated).
+// Last part of a path. "/" separates folders; "\" only where the file system
+// says so (Windows). Paths written in settings go through NormalizePath first,
+// so their "\" separate folders everywhere; a name found on disk stays whole.
 QString FileNameOf(const QString& path);
 // folder + separator + name; no separator is added when folder already ends with one.
 QString JoinPath(const QString& folder, const QString& name, QChar separator = '/');
@@ -18,6 +20,7 @@ QString WithDateSuffix(const QString& path, const QString& suffix);
 
 // Name under which a file is written before it is renamed into place. It sits in
 // the same folder, is hidden, and no "*.dat" (or other extension) listing matches it.
+// It fits in 255 bytes whatever the name: a long name is cut and a hash of it added.
 QString TransferTempName(const QString& name);
 // The same for a path: the temporary name in the path's own folder.
 QString TransferTempPath(const QString& path);
@@ -26,7 +29,7 @@ QString TransferTempPath(const QString& path);
 bool IsTransferTempName(const QString& name);
 
 // True when a name from a directory listing may become the last part of a path:
-// not empty, not "." or "..", no "/" or "\" and no control characters.
+// not empty, not "." or "..", no folder separator and no control characters.
 bool IsPlainFileName(const QString& name);
 
 } // namespace vantreo

@@ -15,6 +15,7 @@ void TransferRun::beginSource()
     sourceFailed = false;
     pairHandled = false;
     filesOffered.reset();
+    filesFailed.clear();
 }
 
 void TransferRun::noteFilesOffered(const QStringList& files)

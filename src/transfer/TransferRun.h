@@ -30,6 +30,12 @@ public:
     void noteFilesOffered(const QStringList& files);
     bool wasOffered(const QString& file) const;
 
+    // Per source: the files (local paths or listed FTP names) that one of its
+    // pairs could not deliver. They stay; the source's other files still go.
+    QSet<QString> filesFailed;
+    void noteFileFailed(const QString& file) { filesFailed.insert(file); }
+    bool fileFailed(const QString& file) const { return filesFailed.contains(file); }
+
     // Clears the per-source state.
     void beginSource();
 

@@ -7,7 +7,8 @@ run time through files in STATE:
                   by closing the data and the control connection
   stall_after     one-shot: the next RETR or STOR stops moving data after that
                   many bytes and keeps both connections open
-  extra_listing   raw lines appended to every LIST reply
+  extra_listing   raw lines appended to every LIST reply (and, as the same
+                  names with type and size facts, to every MLSD reply)
 Every command received is appended to STATE/commands.log (PASS masked).
 With --refuse-rename every RNFR is refused, as on servers without rename;
 with --refuse-rename-over only an RNTO onto an existing file is.
@@ -105,6 +106,15 @@ class TestFS(AbstractedFS):
             for line in extra.splitlines():
                 yield (line + "\r\n").encode("utf8")
 
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        # In name order, as LIST replies are.
+        yield from super().format_mlsx(basedir, sorted(listing), perms, facts, ignore_err)
+        extra = read_state_file(self.cmd_channel.state_dir, "extra_listing")
+        if extra:
+            for line in extra.splitlines():
+                fields = line.split(None, 8)
+                yield ("type=file;size=%s; %s\r\n" % (fields[4], fields[8])).encode("utf8")
+
 
 class TestHandler(FTPHandler):
     state_dir = ""
@@ -116,7 +126,8 @@ class TestHandler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         shown = "PASS ****" if cmd == "PASS" else line
-        with open(os.path.join(self.state_dir, "commands.log"), "a") as f:
+        with open(os.path.join(self.state_dir, "commands.log"), "a",
+                  encoding="utf8", errors="surrogateescape") as f:
             f.write(shown + "\n")
         super().pre_process_command(line, cmd, arg)
 
@@ -181,6 +192,8 @@ def main():
     handler.refuse_rename_over = args.refuse_rename_over
     handler.login_dir = args.login_dir
     handler.permit_foreign_addresses = False
+    # Names are bytes: a name that is not UTF-8 is listed and found as it is.
+    handler.unicode_errors = "surrogateescape"
     handler.auth_failed_timeout = 0.05  # answer a wrong password at once
     if args.rate > 0:
         dtp = DroppingThrottledDTPHandler

@@ -179,9 +179,9 @@ TEST_F(FtpDestinationTest, ADroppedUploadLeavesNoPartialFileAndTheNextFileIsStil
     run();
 
     EXPECT_EQ(FolderEntries(remote("in")), QStringList({"b.dat"})) << "the temporary file is taken away again";
-    EXPECT_EQ(readFileBytes(remote("in/b.dat")), readFileBytes(out + "/b.dat"));
+    EXPECT_EQ(readFileBytes(remote("in/b.dat")), PatternBytes(200000, 2));
     EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", "/in/a.dat")}));
-    EXPECT_EQ(FolderEntries(out), QStringList({"a.dat", "b.dat"})) << "a failed source is not deleted";
+    EXPECT_EQ(FolderEntries(out), QStringList({"a.dat"})) << "the failed file stays, the stored one goes";
 }
 
 TEST_F(FtpDestinationTest, AnEmptyWorkingDirectoryMeansTheLogInFolderOrTheRoot)
@@ -216,4 +216,24 @@ TEST_F(FtpDestinationTest, APortThatIsNotANumberEndsTheTransferStep)
     EXPECT_TRUE(FolderEntries(at("in")).isEmpty());
 }
 
+TEST_F(FtpDestinationTest, ALongNameIsStoredThroughAShortenedTemporaryName)
+{
+    const QString name = QString(250, 'n') + ".dat";
+    for (const char* flag : {"F", "T"}) {
+        SCOPED_TRACE(flag);
+        const QString out = folder(QString("out_") + flag);
+        writeFileBytes(out + "/" + name, "long");
+        writeFileBytes(out + "/b.dat", "b");
+        setLists({BuildDirectoryEntry(out, "T")}, {siteEntry(QString("/in_") + flag, flag)});
+        QDir().mkpath(remote(QString("in_") + flag));
+        run();
+
+        EXPECT_EQ(readFileBytes(remote(QString("in_") + flag + "/" + name)), "long");
+        EXPECT_EQ(FolderEntries(remote(QString("in_") + flag)), QStringList({"b.dat", name}));
+        EXPECT_TRUE(FolderEntries(out).isEmpty());
+        EXPECT_TRUE(errorMessages().isEmpty());
+    }
+}
+
 } // namespace
+

@@ -3,7 +3,11 @@
 #include "transfer/EndpointEntry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace vantreo;
 using namespace vantreo::test;
@@ -11,6 +15,32 @@ using namespace vantreo::test;
 namespace {
 
 using FtpSourceTest = FtpServerTransferTest;
+
+// Files under names that are bytes, not necessarily text.
+std::filesystem::path rawPath(const QString& folder, const QByteArray& name)
+{
+    return std::filesystem::path(QFile::encodeName(folder).toStdString()) / name.toStdString();
+}
+
+void writeRaw(const QString& folder, const QByteArray& name, const QByteArray& bytes)
+{
+    std::ofstream(rawPath(folder, name), std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+QByteArray readRaw(const QString& folder, const QByteArray& name)
+{
+    std::ifstream in(rawPath(folder, name), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+QList<QByteArray> rawEntries(const QString& folder)
+{
+    QList<QByteArray> names;
+    for (const auto& entry : std::filesystem::directory_iterator(QFile::encodeName(folder).toStdString()))
+        names << QByteArray::fromStdString(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST_F(FtpSourceTest, TwoFolderDestinationsGetEveryFileOverOneConnection)
 {
@@ -85,13 +115,12 @@ TEST_F(FtpSourceTest, ADroppedDownloadLeavesNoPartialFileAndTheNextFileIsStillFe
     EXPECT_EQ(readFileBytes(in + "/b.dat"), second);
     EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", in + "/a.dat")}));
     EXPECT_TRUE(logMessages().contains(detail("Destination", in + "/b.dat")));
-    EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat", "b.dat"})) << "a failed source is not deleted";
+    EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat"})) << "the failed file stays, the fetched one goes";
 }
 
 TEST_F(FtpSourceTest, ListedNamesWithAFolderPartNeverBuildALocalPath)
 {
     putRemote("out/good.dat", "fine");
-    putRemote("out/back\\slash.dat", "a legal name on this server");
     server->appendListingLines({
         "-rw-r--r--   1 owner    group          10 Jan 01 00:00 ../escape.dat",
         "-rw-r--r--   1 owner    group          10 Jan 01 00:00 sub/inner.dat",
@@ -107,7 +136,6 @@ TEST_F(FtpSourceTest, ListedNamesWithAFolderPartNeverBuildALocalPath)
     errors.sort();
     EXPECT_EQ(errors, QStringList({detail("Destination Copy Error", in + "/.."),
                                    detail("Destination Copy Error", in + "/../escape.dat"),
-                                   detail("Destination Copy Error", in + "/back\\slash.dat"),
                                    detail("Destination Copy Error", in + "/sub/inner.dat")}));
     EXPECT_EQ(commandsNamed({"RETR"}), QStringList({"RETR good.dat"}));
     // Only plain names are deleted on the server.
@@ -162,6 +190,39 @@ TEST_F(FtpSourceTest, TheFolderFlagDecidesAboutAnExistingLocalFile)
         EXPECT_TRUE(logMessages().contains(detail(c.label, dir + "/a.dat")));
         EXPECT_EQ(FolderEntries(dir), QStringList({"a.dat"}));
     }
+}
+
+TEST_F(FtpSourceTest, ListedNamesKeepTheirBytesAndAFileThatCannotBeFetchedStaysAlone)
+{
+    const QList<QByteArray> names{" lead.dat", "trail.dat ", "caf\xE9.dat", "back\\slash.dat",
+                                  QByteArray(250, 'n') + ".dat"};
+    QDir().mkpath(remote("out"));
+    for (const QByteArray& name : names)
+        writeRaw(remote("out"), name, "content of " + name);
+    putRemote("out/blocked.dat", "blocked");
+    const QString in = folder("in");
+    folder("in/blocked.dat"); // a folder where the file should go: that one fails
+    setLists({siteEntry("/out", "T")}, {BuildDirectoryEntry(in, "T")});
+    run();
+
+    for (const QByteArray& name : names)
+        EXPECT_EQ(readRaw(in, name), "content of " + name) << name.toHex().toStdString();
+    EXPECT_EQ(rawEntries(remote("out")), QList<QByteArray>({"blocked.dat"})) << "the others are fetched and deleted";
+    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", in + "/blocked.dat")}));
+}
+
+TEST_F(FtpSourceTest, AnFtpSourceFlaggedTThatAlsoGoesToAnFtpSiteStaysOnTheServer)
+{
+    putRemote("out/a.dat", "alpha");
+    const QString in = folder("in");
+    setLists({siteEntry("/out", "T")}, {BuildDirectoryEntry(in, "F"), siteEntry("/in", "F")});
+    run();
+
+    EXPECT_EQ(FolderEntries(in), QStringList({"a.dat"}));
+    EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat"})) << "it was never sent to the FTP site";
+    EXPECT_TRUE(commandsNamed({"DELE"}).isEmpty());
+    EXPECT_EQ(errorMessages(), QStringList({hostLine("Destination /in FTP To FTP Not Available")}));
+    EXPECT_FALSE(logMessages().join('\n').contains("Source Delete"));
 }
 
 } // namespace

@@ -305,3 +305,75 @@ TEST_F(LocalTransferTest, NoCountsWritesOnlyTheOpeningLine)
     EXPECT_EQ(logMessages(), QStringList({"- File Transfer"}));
     EXPECT_TRUE(QFileInfo::exists(at("out/a.dat")));
 }
+
+#ifndef Q_OS_WIN
+TEST_F(LocalTransferTest, ABackslashInANameOnDiskIsPartOfTheName)
+{
+    const QString out = folder("out");
+    file("out/a\\b.dat", "first");
+    file("out/b.dat", "second");
+    const QString in = folder("in");
+    setLists({BuildDirectoryEntry(out, "T")}, {BuildDirectoryEntry(in, "F")});
+    run();
+
+    EXPECT_EQ(FolderEntries(in), QStringList({"a\\b.dat", "b.dat"}));
+    EXPECT_EQ(readFileBytes(in + "/a\\b.dat"), "first");
+    EXPECT_EQ(readFileBytes(in + "/b.dat"), "second");
+    EXPECT_TRUE(FolderEntries(out).isEmpty()) << "both were sent, so both go";
+    EXPECT_TRUE(errorMessages().isEmpty());
+}
+#endif
+
+TEST_F(LocalTransferTest, ADestinationThatIsTheSourceItselfIsRefusedAndTheSourceKept)
+{
+    struct Case {
+        const char* name;
+        bool folderSource;
+        QString destination; // relative to the case's folder
+    };
+    const Case cases[] = {
+        {"folder through dot-dot", true, "out/../out"},
+        {"folder through dot", true, "out/."},
+        {"folder with backslashes", true, "out\\.\\"},
+        {"file into its own folder", false, "out"},
+        {"file into its own folder through dot-dot", false, "out/../out/"},
+    };
+    for (const Case& c : cases) {
+        for (const char* destinationFlag : {"T", "F"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + destinationFlag);
+            const QString base = folder(QString(c.name).replace(' ', '_') + destinationFlag);
+            writeFileBytes(base + "/out/a.dat", "only copy");
+            writeFileBytes(base + "/out/b.dat", "only copy");
+            const QString source = c.folderSource ? BuildDirectoryEntry(base + "/out", "T")
+                                                  : BuildFileEntry(base + "/out/a.dat", "T");
+            setLists({source}, {BuildDirectoryEntry(base + "/" + c.destination, destinationFlag)});
+            run();
+
+            EXPECT_EQ(FolderEntries(base + "/out"), QStringList({"a.dat", "b.dat"}));
+            EXPECT_EQ(readFileBytes(base + "/out/a.dat"), "only copy");
+            const QStringList errors = errorMessages();
+            EXPECT_TRUE(!errors.isEmpty() && errors.last().startsWith(detail("Destination Copy Error", "")))
+                << errors.join('\n').toStdString();
+            EXPECT_FALSE(logMessages().join('\n').contains("Source Delete"));
+        }
+    }
+}
+
+TEST_F(LocalTransferTest, AFileThatCannotBeSentStaysWithoutHoldingBackTheOthers)
+{
+    const QString out = folder("out");
+    const QString longName = QString(250, 'n') + ".dat"; // too long for a temporary name with the name in full
+    file("out/" + longName, "long");
+    file("out/blocked.dat", "blocked");
+    file("out/c.dat", "c");
+    const QString in = folder("in");
+    folder("in/blocked.dat"); // a folder where the file should go: that copy fails
+    setLists({BuildDirectoryEntry(out, "T")}, {BuildDirectoryEntry(in, "T")});
+    run();
+
+    EXPECT_EQ(readFileBytes(in + "/" + longName), "long");
+    EXPECT_EQ(readFileBytes(in + "/c.dat"), "c");
+    EXPECT_EQ(FolderEntries(in), QStringList({"blocked.dat", "c.dat", longName}));
+    EXPECT_EQ(FolderEntries(out), QStringList({"blocked.dat"})) << "the others are sent and deleted";
+    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", in + "/blocked.dat")}));
+}
