@@ -4,7 +4,7 @@
 //   (b) the floor: the same rows (and their text blobs) fetched through the
 //       Firebird client and thrown away.
 // Each contender runs as a process of its own, so its wall time and peak
-// memory (wait4's ru_maxrss) are its alone.
+// memory (/usr/bin/time's maximum resident set) are its alone.
 //
 // Usage: process_out_benchmark [STOCK_ROWS...]   (default 100000; several sizes
 //        show whether memory stays flat as the rows grow)
@@ -146,6 +146,17 @@ int phaseExport(const QString& dir)
     return 0;
 }
 
+// Packing afterwards, as it was done before packing ran beside the export.
+int phasePack(const QString& dir)
+{
+    ThreadPause pause;
+    QElapsedTimer timer;
+    timer.start();
+    PackDataFile(pause, dir + "/export-only.dat", false);
+    std::printf("%.3f\n", timer.nsecsElapsed() / 1e9);
+    return 0;
+}
+
 // The floor: fetch every row of every statement, read each text blob, keep nothing.
 int phaseFloor(const QString& dir, bool blobs)
 {
@@ -180,9 +191,13 @@ struct Measure {
     QByteArray output;
 };
 
-// Runs a program to its end; wall time and peak memory of that process alone.
-Measure runProcess(const QStringList& arguments, const QString& stdoutFile)
+// Runs a program to its end; wall time, and peak memory of that process alone
+// as /usr/bin/time measures it (wait4 of the program itself would also count
+// this driver's memory, which a spawned child inherits in its figures).
+Measure runProcess(const QStringList& program, const QString& stdoutFile)
 {
+    const QString rssFile = stdoutFile + ".rss";
+    const QStringList arguments = QStringList{"/usr/bin/time", "-f", "%M", "-o", rssFile} + program;
     std::vector<QByteArray> raw;
     for (const QString& a : arguments)
         raw.push_back(QFile::encodeName(a));
@@ -205,12 +220,14 @@ Measure runProcess(const QStringList& arguments, const QString& stdoutFile)
     wait4(pid, &status, 0, &usage);
     Measure m;
     m.seconds = timer.nsecsElapsed() / 1e9;
-    m.maxRssKb = usage.ru_maxrss;
+    QFile rss(rssFile);
+    if (rss.open(QIODevice::ReadOnly))
+        m.maxRssKb = QString::fromLatin1(rss.readAll()).trimmed().section('\n', -1).toLong();
     QFile file(stdoutFile);
     if (file.open(QIODevice::ReadOnly))
         m.output = file.readAll();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw Error(arguments.join(' ') + " failed: " + QString::fromLocal8Bit(m.output));
+        throw Error(program.join(' ') + " failed: " + QString::fromLocal8Bit(m.output));
     return m;
 }
 
@@ -271,6 +288,7 @@ void benchSize(const QString& self, int stockRows)
     const qint64 packed = QFileInfo(dataFile).size();
     const Measure ex = runProcess({self, "--phase", "export", dir}, out);
     const qint64 plain = QFileInfo(dir + "/export-only.dat").size();
+    const Measure pack = runProcess({self, "--phase", "pack", dir}, out);
     QFile::remove(dir + "/export-only.dat");
     const Measure isql =
         runProcess({"isql-fb", "-q", "-u", "SYSDBA", "-o", dir + "/isql.txt", "-i", script, backOffice(dir)}, out);
@@ -288,6 +306,8 @@ void benchSize(const QString& self, int stockRows)
     };
     line("Process Out (export + pack)", po.seconds, po.maxRssKb, packed);
     line("  export alone (plain file)", ex.seconds, ex.maxRssKb, plain);
+    line("  packing it afterwards", pack.seconds, pack.maxRssKb, 0);
+    line("  export, then packing", ex.seconds + pack.seconds, std::max(ex.maxRssKb, pack.maxRssKb), 0);
     line("(a) isql-fb to a file", isql.seconds, isql.maxRssKb, isqlBytes);
     line("(a) zip -9 of that file", zip.seconds, zip.maxRssKb, zipBytes);
     line("(a) isql-fb + zip -9", isql.seconds + zip.seconds, std::max(isql.maxRssKb, zip.maxRssKb), zipBytes);
@@ -312,6 +332,8 @@ int main(int argc, char** argv)
                 return phaseProcessOut(args[3]);
             if (phase == "export")
                 return phaseExport(args[3]);
+            if (phase == "pack")
+                return phasePack(args[3]);
             if (phase == "floor")
                 return phaseFloor(args[3], true);
             if (phase == "floor-rows")

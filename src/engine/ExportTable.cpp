@@ -1,6 +1,7 @@
 #include "engine/ExportTable.h"
 #include "engine/ColumnCatalogue.h"
 #include "engine/DataFileFormat.h"
+#include "engine/DataFilePacker.h"
 #include "engine/EngineLog.h"
 #include "engine/Query.h"
 #include "engine/RecordEncoder.h"
@@ -52,10 +53,15 @@ QByteArray joinedLine(const char* marker, const QStringList& values, const QByte
     return line + DataFile::LineEnd;
 }
 
+// The data file a section goes to: appended to on disk, or handed to an output of the run.
 class SectionFile {
 public:
-    explicit SectionFile(const QString& path) : file_(path)
+    SectionFile(const QString& path, DataFileOutput* output) : file_(path), output_(output)
     {
+        if (output_) {
+            output_->begin();
+            return;
+        }
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir(folder).exists() && !QDir().mkpath(folder))
             throw Error(QString(Texts::CannotCreate) + folder);
@@ -65,12 +71,16 @@ public:
 
     void write(const QByteArray& bytes)
     {
-        if (file_.write(bytes) != bytes.size())
+        if (output_)
+            output_->write(bytes);
+        else if (file_.write(bytes) != bytes.size())
             throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
     }
 
     void finish()
     {
+        if (output_)
+            return;
         if (!file_.flush())
             throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
         file_.close();
@@ -78,6 +88,7 @@ public:
 
 private:
     QFile file_;
+    DataFileOutput* output_;
 };
 
 QString progressText(const QString& table, qint64 row, qint64 rowCount)
@@ -130,7 +141,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
     const int n = static_cast<int>(columns.size());
 
-    SectionFile file(request.file);
+    SectionFile file(request.file, request.output);
     qint64 rowCount = 0;
     if (n > 0) {
         query.setSql(request.selectStatement);

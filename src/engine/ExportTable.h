@@ -8,6 +8,7 @@
 namespace vantreo {
 
 class AppContext;
+class DataFileOutput;
 class Query;
 
 // What Process Out asks of the data file writer for one table.
@@ -23,6 +24,8 @@ struct ExportTableRequest {
     QDate exportDate;        // the run's date; insert stamps in modes A and AC
     // Checked between rows: once set, the table ends early and ExportStopped is raised.
     const std::atomic_bool* stop = nullptr;
+    // Where the section goes instead of being appended to `file` (a packer that packs as it goes).
+    DataFileOutput* output = nullptr;
 };
 
 // Raised by ExportTable when a stop ended the table before its last row.

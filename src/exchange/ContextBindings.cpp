@@ -13,12 +13,13 @@ ExportLogSink TaskExportLog(AppContext& context, int task)
             [&context, task](const QString& statement) { WriteStatementError(context, task, statement); }};
 }
 
-TableWriter ExportTableWriter(AppContext& context, const std::atomic_bool* stop)
+TableWriter ExportTableWriter(AppContext& context, const std::atomic_bool* stop, DataFileOutput* output)
 {
-    return [&context, stop](Query& query, const ExportTableRequest& request) {
-        ExportTableRequest stoppable = request;
-        stoppable.stop = stop;
-        ExportTable(context, query, stoppable);
+    return [&context, stop, output](Query& query, const ExportTableRequest& request) {
+        ExportTableRequest bound = request;
+        bound.stop = stop;
+        bound.output = output;
+        ExportTable(context, query, bound);
     };
 }
 

@@ -1,5 +1,5 @@
 #include "exchange/ProcessOut.h"
-#include "engine/DataFileArchive.h"
+#include "engine/DataFilePacker.h"
 #include "exchange/CategoryExport.h"
 #include "exchange/ContextBindings.h"
 #include "exchange/ExportCatalogue.h"
@@ -38,12 +38,6 @@ ExportFrame runFrame(AppContext& context, const ProcessOutRequest& request)
 
 } // namespace
 
-QString DataFileWorkPath(const QString& dataFile)
-{
-    const QFileInfo info(dataFile);
-    return info.path() + "/." + info.fileName() + ".part";
-}
-
 std::optional<ManualPeriod> ChosenManualPeriod(const AppContext& context)
 {
     if (context.manualRunChoice != "T")
@@ -70,15 +64,12 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
 
     removeOld(context, names.dataFile);
     removeOld(context, names.archive);
-    // A work file left by a run that never ended is not part of this one.
-    const QString work = DataFileWorkPath(names.dataFile);
-    QFile::remove(work);
 
     context.logLine(task, request.caption, TimeFrameLogMessage(frame, context.regional));
     context.logLine(task, request.caption, ProcessingOutLogMessage(names.dataFile));
 
     CategoryExportInput input;
-    input.dataFile = work;
+    input.dataFile = names.dataFile;
     input.task = task;
     input.taskCaption = request.caption;
     input.frame = frame;
@@ -90,22 +81,18 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
 
     const std::atomic_bool never{false};
     const std::atomic_bool& stop = request.stop ? *request.stop : never;
-    try {
-        const CategoryExportResult result =
-            ExportCategories(input, queries, ExportTableWriter(context, &stop), TaskExportLog(context, task), stop);
-        if (result == CategoryExportResult::Stopped) {
-            QFile::remove(work);
-            return ProcessOutResult::Stopped;
-        }
-        // An ExportTable call that got past the column catalogue made the file,
-        // even when every table was empty.
-        if (QFileInfo::exists(work))
-            PackDataFileAs(context.pause, work, names.dataFile, scramble);
-    } catch (...) {
-        // Half a data file is never sent: the next run writes it anew.
-        QFile::remove(work);
-        throw;
-    }
+    // The sections are packed as they are written; the data file's name
+    // receives the archive once it is complete. Left unfinished (a stop, a
+    // failure), the packer takes its files with it.
+    DataFilePacker packer(context.pause, names.dataFile, scramble);
+    const CategoryExportResult result = ExportCategories(input, queries, ExportTableWriter(context, &stop, &packer),
+                                                         TaskExportLog(context, task), stop);
+    if (result == CategoryExportResult::Stopped)
+        return ProcessOutResult::Stopped;
+    // An ExportTable call that got past the column catalogue began the file,
+    // even when every table was empty.
+    if (packer.begun())
+        packer.finish();
     return ProcessOutResult::Completed;
 }
 

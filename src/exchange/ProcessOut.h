@@ -33,8 +33,8 @@ enum class ProcessOutResult {
 // creates the processing folder, works out the time frame and the file names,
 // removes an old data file and archive, logs the time frame and the file,
 // walks the categories, and packs the file (scrambled first when the task
-// says so) under its own name. The sections are written to a hidden work file
-// beside it, so the data file's name only ever holds a complete archive: a
+// says so) under its own name. Packing runs beside the export, on a second
+// thread; the data file's name only ever holds a complete archive, and a
 // stopped or failed run leaves nothing under it. Raises vantreo::Error when
 // the folder cannot be created, the file number is not an integer, a mode
 // cannot be read, or packing fails.
@@ -42,8 +42,5 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
 
 // The manual-run period of the installation's manual-run values, when the operator chose one.
 std::optional<ManualPeriod> ChosenManualPeriod(const AppContext& context);
-
-// The work file the sections of `dataFile` are written to before packing.
-QString DataFileWorkPath(const QString& dataFile);
 
 } // namespace vantreo
