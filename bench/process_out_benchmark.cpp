@@ -187,6 +187,7 @@ int phaseFloor(const QString& dir, bool blobs)
 
 struct Measure {
     double seconds = 0;
+    double cpuSeconds = 0; // user + system: above the wall time when two cores work
     long maxRssKb = 0;
     QByteArray output;
 };
@@ -197,7 +198,7 @@ struct Measure {
 Measure runProcess(const QStringList& program, const QString& stdoutFile)
 {
     const QString rssFile = stdoutFile + ".rss";
-    const QStringList arguments = QStringList{"/usr/bin/time", "-f", "%M", "-o", rssFile} + program;
+    const QStringList arguments = QStringList{"/usr/bin/time", "-f", "%U %S %M", "-o", rssFile} + program;
     std::vector<QByteArray> raw;
     for (const QString& a : arguments)
         raw.push_back(QFile::encodeName(a));
@@ -222,7 +223,11 @@ Measure runProcess(const QStringList& program, const QString& stdoutFile)
     m.seconds = timer.nsecsElapsed() / 1e9;
     QFile rss(rssFile);
     if (rss.open(QIODevice::ReadOnly))
-        m.maxRssKb = QString::fromLatin1(rss.readAll()).trimmed().section('\n', -1).toLong();
+    {
+        const QStringList figures = QString::fromLatin1(rss.readAll()).trimmed().section('\n', -1).split(' ');
+        m.cpuSeconds = figures.value(0).toDouble() + figures.value(1).toDouble();
+        m.maxRssKb = figures.value(2).toLong();
+    }
     QFile file(stdoutFile);
     if (file.open(QIODevice::ReadOnly))
         m.output = file.readAll();
@@ -300,19 +305,25 @@ void benchSize(const QString& self, int stockRows)
     const Measure floorRows = runProcess({self, "--phase", "floor-rows", dir}, out);
 
     const double r = double(rows);
-    std::printf("%-34s %9s %12s %12s %14s\n", "", "wall s", "rows/s", "peak RSS MB", "output bytes");
-    auto line = [r](const char* name, double s, long kb, qint64 bytes) {
-        std::printf("%-34s %9.2f %12.0f %12.1f %14lld\n", name, s, r / s, kb / 1024.0, static_cast<long long>(bytes));
+    std::printf("%-34s %9s %9s %12s %12s %14s\n", "", "wall s", "CPU s", "rows/s", "peak RSS MB", "output bytes");
+    auto line = [r](const char* name, double s, double cpu, long kb, qint64 bytes) {
+        std::printf("%-34s %9.2f %9.2f %12.0f %12.1f %14lld\n", name, s, cpu, r / s, kb / 1024.0,
+                    static_cast<long long>(bytes));
     };
-    line("Process Out (export + pack)", po.seconds, po.maxRssKb, packed);
-    line("  export alone (plain file)", ex.seconds, ex.maxRssKb, plain);
-    line("  packing it afterwards", pack.seconds, pack.maxRssKb, 0);
-    line("  export, then packing", ex.seconds + pack.seconds, std::max(ex.maxRssKb, pack.maxRssKb), 0);
-    line("(a) isql-fb to a file", isql.seconds, isql.maxRssKb, isqlBytes);
-    line("(a) zip -9 of that file", zip.seconds, zip.maxRssKb, zipBytes);
-    line("(a) isql-fb + zip -9", isql.seconds + zip.seconds, std::max(isql.maxRssKb, zip.maxRssKb), zipBytes);
-    line("(b) floor: fetch rows + text blobs", floor.seconds, floor.maxRssKb, 0);
-    line("    fetch rows only", floorRows.seconds, floorRows.maxRssKb, 0);
+    line("Process Out (export + pack)", po.seconds, po.cpuSeconds, po.maxRssKb, packed);
+    line("  export alone (plain file)", ex.seconds, ex.cpuSeconds, ex.maxRssKb, plain);
+    line("  packing it afterwards", pack.seconds, pack.cpuSeconds, pack.maxRssKb, 0);
+    line("  export, then packing", ex.seconds + pack.seconds, ex.cpuSeconds + pack.cpuSeconds,
+         std::max(ex.maxRssKb, pack.maxRssKb), 0);
+    line("(a) isql-fb to a file", isql.seconds, isql.cpuSeconds, isql.maxRssKb, isqlBytes);
+    line("(a) zip -9 of that file", zip.seconds, zip.cpuSeconds, zip.maxRssKb, zipBytes);
+    line("(a) isql-fb + zip -9", isql.seconds + zip.seconds, isql.cpuSeconds + zip.cpuSeconds,
+         std::max(isql.maxRssKb, zip.maxRssKb), zipBytes);
+    line("(b) floor: fetch rows + text blobs", floor.seconds, floor.cpuSeconds, floor.maxRssKb, 0);
+    line("    fetch rows only", floorRows.seconds, floorRows.cpuSeconds, floorRows.maxRssKb, 0);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average after the runs: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("ratios: Process Out / (a) = %.2f (target <= 0.50); export alone / floor = %.2f (target <= 1.5); "
                 "export alone / rows-only floor = %.2f\n",
                 po.seconds / (isql.seconds + zip.seconds), ex.seconds / floor.seconds,
