@@ -1,4 +1,7 @@
 #include "app/RunSteps.h"
+#include "exchange/CategoryExport.h"
+#include "exchange/ProcessOut.h"
+#include "tasks/TaskRunner.h"
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
 
@@ -23,6 +26,12 @@ bool RunSteps::ConnectTaskDatabases(RunRequest& run, bool open)
 
 void RunSteps::ProcessIn(RunRequest&) {}
 
-void RunSteps::ProcessOut(RunRequest&) {}
+void RunSteps::ProcessOut(RunRequest& run)
+{
+    const QueryQuartet queries{databases_.query('B'), databases_.query('F'), databases_.query('O'),
+                               databases_.query('T')};
+    if (vantreo::ProcessOut(context_, queries, MakeProcessOutRequest(run)) == ProcessOutResult::Stopped)
+        throw RunStopped();
+}
 
 } // namespace vantreo
