@@ -10,9 +10,8 @@ class AppContext;
 class FtpClientFactory;
 
 // The steps of a real task run: the transfer engine moves the files, the
-// task's four databases open and close around the database step, and Process
-// Out exports on them. Import is not part of this program yet: that step does
-// nothing between the opening and the closing of the databases.
+// task's four databases open and close around the database step, Process Out
+// exports from them and Process In imports the received files into them.
 class RunSteps final : public TaskSteps {
 public:
     RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp);
