@@ -24,6 +24,7 @@
 #include "shell/Error.h"
 #include "shell/FrontEnd.h"
 #include "definition/ModeQuadruple.h"
+#include "definition/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +91,7 @@ QStringList selects()
 struct Installation {
     explicit Installation(const QString& dir) : context(dir + "/vantreo", clock, pause, frontEnd)
     {
-        context.readProgramSettings();
+        LoadProgramSettings(context);
     }
     SystemClock clock;
     ThreadPause pause;
