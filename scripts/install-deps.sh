@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   firebird3.0-server
-  libzip-dev zip unzip
+  libzip-dev zlib1g-dev zip unzip
   libcurl4-openssl-dev curl
   python3 python3-pyftpdlib
   libgtest-dev libgmock-dev googletest

@@ -1,8 +1,24 @@
 #include "app/RunSteps.h"
+#include "definition/SettingsKeys.h"
+#include "definition/TaskKeys.h"
+#include "engine/DatabaseLogin.h"
+#include "exchange/CategoryExport.h"
+#include "exchange/ProcessIn.h"
+#include "exchange/ProcessOut.h"
+#include "shell/AppContext.h"
+#include "shell/Helpers.h"
+#include "tasks/TaskRunner.h"
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
 
 namespace vantreo {
+
+namespace {
+
+// Beside the executable while an import runs, so the sales monitor holds its refresh.
+constexpr const char* kImportFlagFile = "/Talviren.run";
+
+} // namespace
 
 RunSteps::RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp)
     : context_(context), ftp_(std::move(ftp)), databases_(context)
@@ -21,8 +37,45 @@ bool RunSteps::ConnectTaskDatabases(RunRequest& run, bool open)
     return databases_.ConnectTaskDatabases(run.task, run.caption, open);
 }
 
-void RunSteps::ProcessIn(RunRequest&) {}
+void RunSteps::ProcessIn(RunRequest& run)
+{
+    // A received file carries no date suffix of this run: the transfer step takes names as they stand.
+    run.datDateSuffix.clear();
 
-void RunSteps::ProcessOut(RunRequest&) {}
+    ImportSettings settings;
+    settings.task = run.task;
+    settings.caption = run.caption;
+    settings.separator = run.separator;
+    settings.unscramble = ReadKey(context_.settings, TaskSection(run.task), Key::ProcessingFileEncrypt);
+    settings.deleteRecordsNotSent = ReadKey(context_.settings, Key::SettingSection, Key::ProcessInDeleteRecord);
+    settings.flagFile = context_.exeDir + kImportFlagFile;
+
+    // The store master is read on a connection of its own, beside the import's transactions.
+    Database storeMaster;
+    const QString backEnd = NormalizePath(ReadKey(context_.settings, Key::DatabaseSection, Key::DbFilenameBackEnd));
+    const bool connectAllowed = ReadKey(context_.settings, Key::DatabaseSection, Key::DbConnect);
+    const bool withStoreMaster = !backEnd.isEmpty() && connectAllowed;
+    if (withStoreMaster)
+        storeMaster.setParameters(ConnectionParameters(DatabaseLogin::fromSettings(context_.settings), backEnd));
+
+    ImportDatabases databases;
+    databases.backOffice = &databases_.database('B');
+    databases.posServer = &databases_.database('F');
+    databases.online = &databases_.database('O');
+    databases.storeMaster = withStoreMaster ? &storeMaster : nullptr;
+    try {
+        vantreo::ProcessIn(context_, databases, run.definition.processingDirectory, settings, *run.stop);
+    } catch (const ImportStopped&) {
+        throw RunStopped();
+    }
+}
+
+void RunSteps::ProcessOut(RunRequest& run)
+{
+    const QueryQuartet queries{databases_.query('B'), databases_.query('F'), databases_.query('O'),
+                               databases_.query('T')};
+    if (vantreo::ProcessOut(context_, queries, MakeProcessOutRequest(run)) == ProcessOutResult::Stopped)
+        throw RunStopped();
+}
 
 } // namespace vantreo

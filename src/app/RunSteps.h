@@ -9,10 +9,9 @@ namespace vantreo {
 class AppContext;
 class FtpClientFactory;
 
-// The steps of a real task run: the transfer engine moves the files and the
-// task's four databases open and close around the database step. Export and
-// import are not part of this program yet, so those steps do nothing between
-// the opening and the closing of the databases.
+// The steps of a real task run: the transfer engine moves the files, the
+// task's four databases open and close around the database step, Process Out
+// exports from them and Process In imports the received files into them.
 class RunSteps final : public TaskSteps {
 public:
     RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp);

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace vantreo {
@@ -47,19 +49,20 @@ QString zipErrorText(zip_t* zip)
     return QString::fromLocal8Bit(zip_strerror(zip));
 }
 
-// Writes the archive with one entry: the content of `source`, under `entryName`.
-void writeArchive(const QString& archive, const QString& source, const QString& entryName)
+// Writes the archive with one entry, `content` (taken over), under `entryName`;
+// the content is deflated at level 9 unless it comes deflated already.
+void writeArchive(const QString& archive, zip_source_t* content, const QString& entryName, bool compress)
 {
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
+        zip_source_free(content);
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
         throw Error(text);
     }
-    zip_source_t* content = zip_source_file_create(QFile::encodeName(source).constData(), 0, -1, nullptr);
     const QByteArray entry = QFile::encodeName(entryName);
     zip_int64_t index = -1;
     if (content) {
@@ -67,7 +70,8 @@ void writeArchive(const QString& archive, const QString& source, const QString& 
         if (index < 0)
             zip_source_free(content);
     }
-    if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0) {
+    if (index < 0 ||
+        (compress && zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0)) {
         const QString text = zipErrorText(zip);
         zip_discard(zip);
         throw Error(text);
@@ -78,6 +82,108 @@ void writeArchive(const QString& archive, const QString& source, const QString& 
         zip_discard(zip);
         throw Error(text);
     }
+}
+
+void writeArchive(const QString& archive, const QString& source, const QString& entryName)
+{
+    writeArchive(archive, zip_source_file_create(QFile::encodeName(source).constData(), 0, -1, nullptr), entryName,
+                 true);
+}
+
+// A source of deflated bytes that libzip copies into the archive unchanged:
+// its stat says Deflate, with the sizes and the CRC of the content; its
+// attributes are those a file source gives (the file's mode, level 9's flag).
+struct DeflatedSource {
+    QFile file;
+    zip_stat_t stat;
+    zip_file_attributes_t attributes;
+    zip_error_t error;
+};
+
+zip_int64_t deflatedSourceCall(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<DeflatedSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        if (!source->file.open(QIODevice::ReadOnly)) {
+            zip_error_set(&source->error, ZIP_ER_OPEN, errno);
+            return -1;
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qint64 got = source->file.read(static_cast<char*>(data), static_cast<qint64>(length));
+        if (got < 0) {
+            zip_error_set(&source->error, ZIP_ER_READ, errno);
+            return -1;
+        }
+        return got;
+    }
+    case ZIP_SOURCE_CLOSE:
+        source->file.close();
+        return 0;
+    case ZIP_SOURCE_STAT:
+        if (length < sizeof(zip_stat_t))
+            return -1;
+        *static_cast<zip_stat_t*>(data) = source->stat;
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+        if (length < sizeof(zip_file_attributes_t))
+            return -1;
+        *static_cast<zip_file_attributes_t*>(data) = source->attributes;
+        return sizeof(zip_file_attributes_t);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_source_t* deflatedSource(const DeflatedData& deflated)
+{
+    auto* source = new DeflatedSource;
+    source->file.setFileName(deflated.file);
+    zip_error_init(&source->error);
+    zip_stat_init(&source->stat);
+    source->stat.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                         ZIP_STAT_ENCRYPTION_METHOD;
+    source->stat.size = static_cast<zip_uint64_t>(deflated.size);
+    source->stat.comp_size = static_cast<zip_uint64_t>(deflated.compressedSize);
+    source->stat.comp_method = ZIP_CM_DEFLATE;
+    source->stat.encryption_method = ZIP_EM_NONE;
+    source->stat.crc = deflated.crc;
+    struct stat info {};
+    const bool known = ::stat(QFile::encodeName(deflated.file).constData(), &info) == 0;
+    source->stat.mtime = known ? info.st_mtime : time(nullptr);
+    zip_file_attributes_init(&source->attributes);
+    source->attributes.valid = ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+    // Level 9 is marked "maximum compression" (bits 1 and 2: 1, 0).
+    source->attributes.general_purpose_bit_flags = 1 << 1;
+    source->attributes.general_purpose_bit_mask = 0x0006;
+    if (known) {
+        source->attributes.valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+        source->attributes.host_system = ZIP_OPSYS_UNIX;
+        source->attributes.external_file_attributes = static_cast<zip_uint32_t>(info.st_mode) << 16;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* created = zip_source_function_create(deflatedSourceCall, source, &error);
+    if (!created) {
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        zip_error_fini(&source->error);
+        delete source;
+        throw Error(text);
+    }
+    zip_error_fini(&error);
+    return created;
 }
 
 // The index of the entry that holds the data file: its bare name, in any letter
@@ -183,6 +289,11 @@ void ScrambleDataFile(const QString& dataFile)
 
 void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
 {
+    PackDataFileAs(pause, dataFile, dataFile, scramble);
+}
+
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble)
+{
     const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
     // The data file itself changes only when the complete archive takes its
@@ -190,9 +301,9 @@ void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
     const QString scrambled = info.path() + "/." + info.fileName() + ".scrambled";
     try {
         if (scramble)
-            ScrambleFile(dataFile, scrambled, CipherKeys::kDataFileKey);
+            ScrambleFile(source, scrambled, CipherKeys::kDataFileKey);
         try {
-            writeArchive(archive, scramble ? scrambled : dataFile, info.fileName());
+            writeArchive(archive, scramble ? scrambled : source, info.fileName());
         } catch (const Error& failure) {
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
@@ -201,6 +312,33 @@ void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
             throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
     } catch (...) {
         QFile::remove(scrambled);
+        QFile::remove(archive);
+        throw;
+    }
+    if (NormalizePath(source) != NormalizePath(dataFile))
+        QFile::remove(source);
+}
+
+void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated)
+{
+    const QFileInfo info(NormalizePath(dataFile));
+    const QString archive = DataFileArchivePath(dataFile);
+    try {
+        try {
+            if (deflated.size == 0) {
+                // An empty data file: the very archive PackDataFile makes of one.
+                if (!QFile::resize(deflated.file, 0))
+                    throw Error("Cannot write " + deflated.file);
+                writeArchive(archive, deflated.file, info.fileName());
+            } else {
+                writeArchive(archive, deflatedSource(deflated), info.fileName(), false);
+            }
+        } catch (const Error& failure) {
+            throw Error("Cannot pack " + dataFile + ": " + failure.text());
+        }
+        if (!replaceFile(pause, archive, dataFile))
+            throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
+    } catch (...) {
         QFile::remove(archive);
         throw;
     }

@@ -26,6 +26,24 @@ void ScrambleDataFile(const QString& dataFile);
 // "disk full") the data file stays as it was and the failure is raised.
 void PackDataFile(Pause& pause, const QString& dataFile, bool scramble);
 
+// As PackDataFile, for a data file written under another name (`source`): the
+// archive's entry and the file that takes the archive's place are named after
+// `dataFile`; `source` is removed once the archive is in place.
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble);
+
+// The deflated content of a data file, as DataFilePacker leaves it: raw
+// Deflate at level 9 in `file`, with the CRC-32 and size of what went in.
+struct DeflatedData {
+    QString file;
+    quint32 crc = 0;
+    qint64 size = 0;
+    qint64 compressedSize = 0;
+};
+
+// As PackDataFile, for content already deflated: the archive takes the
+// compressed bytes as they are and then the data file's place.
+void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated);
+
 // Receiving side, first half: copies the received file to its archive name and
 // deletes the received file; returns the archive path. When either step fails
 // the received file stays as it was and the failure is raised.

@@ -1,6 +1,7 @@
 #include "engine/ExportTable.h"
 #include "engine/ColumnCatalogue.h"
 #include "engine/DataFileFormat.h"
+#include "engine/DataFilePacker.h"
 #include "engine/EngineLog.h"
 #include "engine/Query.h"
 #include "engine/RecordEncoder.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <cmath>
 
 namespace vantreo {
@@ -51,10 +53,15 @@ QByteArray joinedLine(const char* marker, const QStringList& values, const QByte
     return line + DataFile::LineEnd;
 }
 
+// The data file a section goes to: appended to on disk, or handed to an output of the run.
 class SectionFile {
 public:
-    explicit SectionFile(const QString& path) : file_(path)
+    SectionFile(const QString& path, DataFileOutput* output) : file_(path), output_(output)
     {
+        if (output_) {
+            output_->begin();
+            return;
+        }
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir(folder).exists() && !QDir().mkpath(folder))
             throw Error(QString(Texts::CannotCreate) + folder);
@@ -64,12 +71,16 @@ public:
 
     void write(const QByteArray& bytes)
     {
-        if (file_.write(bytes) != bytes.size())
+        if (output_)
+            output_->write(bytes);
+        else if (file_.write(bytes) != bytes.size())
             throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
     }
 
     void finish()
     {
+        if (output_)
+            return;
         if (!file_.flush())
             throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
         file_.close();
@@ -77,6 +88,7 @@ public:
 
 private:
     QFile file_;
+    DataFileOutput* output_;
 };
 
 QString progressText(const QString& table, qint64 row, qint64 rowCount)
@@ -86,7 +98,42 @@ QString progressText(const QString& table, qint64 row, qint64 rowCount)
     return QString("[%1 %2] %3% %4/%5").arg(Texts::ProcessingOut, table).arg(percent).arg(row).arg(rowCount);
 }
 
+// Rows between two looks at the stop flag and the progress display.
+constexpr qint64 kRowsPerCheck = 256;
+// At most four progress texts a second: the first and the last row always show.
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+// Record lines are gathered and written in pieces of about this size.
+constexpr qsizetype kWriteChunk = 256 * 1024;
+
+class Progress {
+public:
+    Progress(FrontEnd& frontEnd, const QString& table, qint64 rowCount)
+        : frontEnd_(frontEnd), table_(table), rowCount_(rowCount)
+    {
+    }
+
+    void row(qint64 n)
+    {
+        const bool edge = n == 1 || n == rowCount_;
+        if (!edge && n % kRowsPerCheck != 0)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!edge && now - shown_ < kProgressInterval)
+            return;
+        shown_ = now;
+        frontEnd_.showStatus(progressText(table_, n, rowCount_));
+    }
+
+private:
+    FrontEnd& frontEnd_;
+    const QString& table_;
+    const qint64 rowCount_;
+    std::chrono::steady_clock::time_point shown_;
+};
+
 } // namespace
+
+ExportStopped::ExportStopped() : Error(Texts::RunStopped) {}
 
 void ExportTable(AppContext& context, Query& query, const ExportTableRequest& request)
 {
@@ -94,7 +141,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
     const int n = static_cast<int>(columns.size());
 
-    SectionFile file(request.file);
+    SectionFile file(request.file, request.output);
     qint64 rowCount = 0;
     if (n > 0) {
         query.setSql(request.selectStatement);
@@ -135,12 +182,23 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
         file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
 
+        Progress progress(context.frontEnd, request.table, rowCount);
+        MomentText now(context.clock);
+        QByteArray lines;
+        lines.reserve(kWriteChunk + 64 * 1024);
         qint64 row = 0;
         for (; !query.eof(); query.next()) {
             ++row;
-            context.frontEnd.showStatus(progressText(request.table, row, rowCount));
-            file.write(encoder.encode(context.clock));
+            if (row % kRowsPerCheck == 0 && request.stop && *request.stop)
+                throw ExportStopped();
+            progress.row(row);
+            encoder.encodeInto(lines, now);
+            if (lines.size() >= kWriteChunk) {
+                file.write(lines);
+                lines.resize(0);
+            }
         }
+        file.write(lines);
         query.close();
         file.finish();
     } catch (...) {

@@ -1,10 +1,14 @@
 #pragma once
+#include "shell/Error.h"
+
 #include <QDate>
 #include <QString>
+#include <atomic>
 
 namespace vantreo {
 
 class AppContext;
+class DataFileOutput;
 class Query;
 
 // What Process Out asks of the data file writer for one table.
@@ -19,13 +23,26 @@ struct ExportTableRequest {
     QString mode;            // "D", "A" or "AC"
     QDate exportDate;        // the run's date; insert stamps in modes A and AC
     QString separator = "|"; // column separator: the run's RunRequest::separator
+    // Checked between rows: once set, the table ends early and ExportStopped is raised.
+    const std::atomic_bool* stop = nullptr;
+    // Where the section goes instead of being appended to `file` (a packer that packs as it goes).
+    DataFileOutput* output = nullptr;
+};
+
+// Raised by ExportTable when a stop ended the table before its last row.
+class ExportStopped : public Error {
+public:
+    ExportStopped();
 };
 
 // Appends one section for the table to the data file: the header, the column
 // name, type and subtype lines, then one record line per row (and the lines of
 // its text blobs). A table without rows, or whose columns are all left out,
-// adds nothing. One row is in memory at a time; the front end's status shows
-// the progress of every row.
+// adds nothing. One row is read at a time and the lines go to the file in
+// pieces of a few hundred kilobytes, so memory stays flat however long the
+// table. The front end's status shows the progress at the first and the last
+// row and at most four times a second in between; a set stop flag is seen
+// every 256 rows and ends the table with ExportStopped.
 //
 // A failing catalogue statement or data statement writes an error line to the
 // program's and the task's error files; the first then raises, the second

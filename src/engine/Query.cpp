@@ -4,6 +4,7 @@
 #include "engine/ValueText.h"
 #include "shell/Error.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace vantreo {
@@ -29,6 +30,62 @@ QByteArray statementBytes(const QString& sql)
 {
     // Statements carry data-file text byte for byte (connection character set NONE).
     return sql.toLatin1();
+}
+
+// Two and four digits with leading zeros.
+char* put2(char* at, unsigned value)
+{
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+}
+
+char* put4(char* at, int value)
+{
+    const unsigned v = static_cast<unsigned>(value < 0 ? 0 : value);
+    at = put2(at, v / 100);
+    return put2(at, v % 100);
+}
+
+// "MM/dd/yyyy" or "MM/dd/yyyy HH:mm:ss" of Firebird's day number and time
+// units, written straight into `out` (no fractions of a second).
+void appendStamp(int days, unsigned units, QByteArray& out, bool withTime)
+{
+    const QDate date = ValueText::DateFromDays(days);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char buffer[20];
+    char* at = put2(buffer, static_cast<unsigned>(month));
+    *at++ = '/';
+    at = put2(at, static_cast<unsigned>(day));
+    *at++ = '/';
+    at = put4(at, year);
+    if (withTime) {
+        const unsigned seconds = units / 10000;
+        *at++ = ' ';
+        at = put2(at, seconds / 3600 % 24);
+        *at++ = ':';
+        at = put2(at, seconds / 60 % 60);
+        *at++ = ':';
+        at = put2(at, seconds % 60);
+    }
+    out.append(buffer, at - buffer);
+}
+
+template <typename T>
+void appendNumber(T value, QByteArray& out)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendScaled(qint64 value, int scale, QByteArray& out)
+{
+    if (scale == 0)
+        appendNumber(value, out);
+    else
+        out += ValueText::ScaledInteger(value, scale);
 }
 
 } // namespace
@@ -332,6 +389,52 @@ QByteArray Query::bytes(int index) const
     case SQL_BLOB: return readBlob(c);
     case SQL_BOOLEAN: return load<unsigned char>(at) ? "TRUE" : "FALSE";
     default: throw Error("Field '" + c.name + QString("' has an unsupported type %1").arg(c.type));
+    }
+}
+
+bool Query::appendText(int index, QByteArray& out) const
+{
+    if (isNull(index))
+        return false;
+    const Column& c = column(index);
+    const unsigned char* at = data(c);
+    switch (c.type) {
+    case SQL_TEXT: {
+        qsizetype length = c.length;
+        if (c.charSet != kOctetsCharSet) {
+            while (length > 0 && at[length - 1] == ' ')
+                --length;
+        }
+        out.append(reinterpret_cast<const char*>(at), length);
+        return true;
+    }
+    case SQL_VARYING:
+        out.append(reinterpret_cast<const char*>(at) + 2, load<unsigned short>(at));
+        return true;
+    case SQL_SHORT: appendScaled(load<short>(at), c.scale, out); return true;
+    case SQL_LONG: appendScaled(load<int>(at), c.scale, out); return true;
+    case SQL_INT64: appendScaled(load<qint64>(at), c.scale, out); return true;
+    case SQL_FLOAT: appendNumber(load<float>(at), out); return true;
+    case SQL_DOUBLE: appendNumber(load<double>(at), out); return true;
+    case SQL_TYPE_DATE: appendStamp(load<int>(at), 0, out, false); return true;
+    default: out += bytes(index); return true;
+    }
+}
+
+bool Query::appendDateTime(int index, QByteArray& out) const
+{
+    if (isNull(index))
+        return false;
+    const Column& c = column(index);
+    const unsigned char* at = data(c);
+    switch (c.type) {
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP stamp = load<ISC_TIMESTAMP>(at);
+        appendStamp(stamp.timestamp_date, stamp.timestamp_time, out, true);
+        return true;
+    }
+    case SQL_TYPE_DATE: appendStamp(load<int>(at), 0, out, true); return true;
+    default: throw Error("Field '" + c.name + "' is not a date-time");
     }
 }
 

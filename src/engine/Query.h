@@ -67,6 +67,13 @@ public:
     // trailing blanks), other types as text; empty for NULL.
     QByteArray bytes(int index) const;
     QString text(int index) const { return QString::fromLatin1(bytes(index)); }
+    // Appends what bytes() returns to `out`, without a buffer of its own for
+    // the value; false (nothing appended) for NULL.
+    bool appendText(int index, QByteArray& out) const;
+    // Appends a TIMESTAMP or DATE as "MM/dd/yyyy HH:mm:ss" (no fractions of a
+    // second; a DATE at midnight); false (nothing appended) for NULL; raises
+    // for other kinds.
+    bool appendDateTime(int index, QByteArray& out) const;
     // Numeric value; 0 for NULL; raises for text that is not a number.
     double number(int index) const;
     // Date-time value (a DATE at midnight); invalid for NULL; raises for other kinds.

@@ -4,12 +4,28 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <chrono>
 #include <vector>
 
 namespace vantreo {
 
 class Clock;
 class Query;
+
+// The moment of writing as record text, asked of the clock again only when
+// the last answer is older than a fifth of a second: a long table has many
+// NULL timestamps, and asking and formatting the time for each costs more
+// than the rest of the value.
+class MomentText {
+public:
+    explicit MomentText(const Clock& clock) : clock_(clock) {}
+    const QByteArray& text();
+
+private:
+    const Clock& clock_;
+    std::chrono::steady_clock::time_point asked_;
+    QByteArray text_;
+};
 
 // Turns the current row of an open query into a record line ("#" and one value
 // per column) followed by the lines of its text blobs:
@@ -32,7 +48,10 @@ public:
     // Finds every column in the query's result; raises vantreo::Error for a missing one.
     RecordEncoder(const Query& query, const std::vector<CatalogueColumn>& columns, Options options);
 
-    // `clock` gives the moment of writing, asked only for a NULL timestamp.
+    // Appends the row's lines to `out`; `now` gives the moment of writing,
+    // asked only for a NULL timestamp.
+    void encodeInto(QByteArray& out, MomentText& now) const;
+    // The row's lines on their own.
     QByteArray encode(const Clock& clock) const;
 
 private:
@@ -42,12 +61,14 @@ private:
         Encoding encoding;
     };
 
-    QByteArray singleLine(QByteArray value) const;
+    // Makes the value appended to `out` from `start` on fit on one line and in one field.
+    void singleLine(QByteArray& out, qsizetype start) const;
 
     const Query& query_;
     Options options_;
     QByteArray exportStamp_;
     std::vector<Column> columns_;
+    bool hasTextBlob_ = false;
 };
 
 } // namespace vantreo

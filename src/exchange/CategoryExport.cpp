@@ -154,7 +154,8 @@ CategoryExportResult ExportCategories(const CategoryExportInput& input, const Qu
                                    category->exportCaption, modeLetter, input.frame.exportDate});
                     line.mark("Ok");
                 } catch (const std::exception&) {
-                    line.mark("Error");
+                    // A table cut short by a stop did not fail.
+                    line.mark(stop ? "Stopped" : "Error");
                 }
             }
         } catch (...) {

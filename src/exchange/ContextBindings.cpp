@@ -13,9 +13,14 @@ ExportLogSink TaskExportLog(AppContext& context, int task)
             [&context, task](const QString& statement) { WriteStatementError(context, task, statement); }};
 }
 
-TableWriter ExportTableWriter(AppContext& context)
+TableWriter ExportTableWriter(AppContext& context, const std::atomic_bool* stop, DataFileOutput* output)
 {
-    return [&context](Query& query, const ExportTableRequest& request) { ExportTable(context, query, request); };
+    return [&context, stop, output](Query& query, const ExportTableRequest& request) {
+        ExportTableRequest bound = request;
+        bound.stop = stop;
+        bound.output = output;
+        ExportTable(context, query, bound);
+    };
 }
 
 } // namespace vantreo

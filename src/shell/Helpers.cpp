@@ -193,6 +193,11 @@ void scrambleAt(char* bytes, qint64 size, qint64 offset, quint16 key)
 
 } // namespace
 
+void ScrambleBytesAt(char* bytes, qint64 size, qint64 offset, quint16 key)
+{
+    scrambleAt(bytes, size, offset, key);
+}
+
 QByteArray ScrambleBytes(const QByteArray& data, quint16 key)
 {
     QByteArray result = data;

@@ -40,6 +40,8 @@ qint64 LocalFileSize(const QString& path);
 // failure (vantreo::Error; "disk full" when there is no room) leaves it as it was.
 void ScrambleFile(const QString& source, const QString& destination, quint16 key);
 QByteArray ScrambleBytes(const QByteArray& data, quint16 key);
+// Scrambles in place bytes that lie `offset` bytes into a file, so a file can be scrambled piece by piece.
+void ScrambleBytesAt(char* bytes, qint64 size, qint64 offset, quint16 key);
 QString EncryptText(const QString& text, quint16 key);
 QString DecryptText(const QString& text, quint16 key);
 // The screen saver flag has no meaning on this platform.

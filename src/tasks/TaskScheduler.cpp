@@ -157,6 +157,14 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
     manualRun.from = manualRun.to = ctx_.clock.now();
     switch (options.period) {
     case ManualRunOptions::Period::NotAsked:
+        if (ReadProcessingType(ctx_.settings, task) == ProcessingOut) {
+            // Asked for no period, a manual export takes the one the date
+            // dialog offers: today less Processing_Days, to today.
+            const QDate today = ctx_.clock.now().date();
+            manualRun.choice = "T";
+            manualRun.from = QDateTime(today.addDays(-ReadProcessingDays(ctx_.settings, task, 0)), QTime(0, 0));
+            manualRun.to = QDateTime(today, QTime(23, 59, 59));
+        }
         break;
     case ManualRunOptions::Period::Cancelled:
         // Nothing runs and nothing is logged; the tasks are re-read all the same.

@@ -24,7 +24,7 @@ class TaskSteps;
 // The operator's answer about the export period of a manual run.
 struct ManualRunOptions {
     enum class Period {
-        NotAsked,  // no period dialog: Process Out computes its own period
+        NotAsked,  // no period dialog: a Process Out task exports today less Processing_Days to today
         Chosen,    // OK: export from the first day 00:00 to the last day 23:59:59
         Cancelled, // Cancel: nothing runs
     };

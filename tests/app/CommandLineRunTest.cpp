@@ -74,3 +74,24 @@ TEST(CommandLineRun, PeriodAppliesToAProcessOutTaskOnly)
     EXPECT_EQ(i.install.frontEnd.informations.size(), 1);
     EXPECT_TRUE(i.install.frontEnd.informations.front().contains("--from"));
 }
+
+TEST(CommandLineRun, AProcessOutTaskWithoutAPeriodExportsTheDialogsDefaultPeriod)
+{
+    Installation i("[1]\nGeneral_Task_Name=Send\nProcessing_Type=2\nProcessing_Days=2\n"
+                   "[2]\nGeneral_Task_Name=Send\nProcessing_Type=2\n");
+    QString choice;
+    QDateTime from, to;
+    i.steps.onProcessOut = [&](RunRequest& run) {
+        choice = run.manualRun.choice;
+        from = run.manualRun.from;
+        to = run.manualRun.to;
+    };
+    const QDate today = i.install.clock.now().date();
+    ASSERT_EQ(i.run(1).status, 0);
+    EXPECT_EQ(choice, "T");
+    EXPECT_EQ(from, QDateTime(today.addDays(-2), QTime(0, 0)));
+    EXPECT_EQ(to, QDateTime(today, QTime(23, 59, 59)));
+    // Processing_Days defaults to 0 here: today alone.
+    ASSERT_EQ(i.run(2).status, 0);
+    EXPECT_EQ(from, QDateTime(today, QTime(0, 0)));
+}

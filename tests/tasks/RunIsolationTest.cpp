@@ -78,7 +78,11 @@ TEST(RunIsolation, ManualProcessOutRunKeepsItsValuesWhileTheMainThreadReReadsThe
     EXPECT_EQ(separator, ";");
     EXPECT_TRUE(datedFiles);
     EXPECT_EQ(suffix, "");
-    EXPECT_EQ(choice, "");
+    // Asked for no period, the manual Process Out run takes the default one of that moment.
+    const QDate today = install.clock.now().date();
+    EXPECT_EQ(choice, "T");
+    EXPECT_EQ(from, QDateTime(today.addDays(-3), QTime(0, 0)));
+    EXPECT_EQ(to, QDateTime(today, QTime(23, 59, 59)));
 }
 
 namespace {

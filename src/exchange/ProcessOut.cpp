@@ -1,0 +1,121 @@
+#include "exchange/ProcessOut.h"
+#include "engine/DataFilePacker.h"
+#include "exchange/CategoryExport.h"
+#include "exchange/ContextBindings.h"
+#include "exchange/ExportCatalogue.h"
+#include "definition/RunRequest.h"
+#include "definition/SettingsKeys.h"
+#include "definition/TaskKeys.h"
+#include "shell/AppContext.h"
+#include "shell/Error.h"
+#include "shell/Helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vantreo {
+
+namespace {
+
+// Pause after removing an old file, so the folder settles before it is written again.
+constexpr int kAfterDeleteMsecs = 500;
+
+void removeOld(AppContext& context, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    // One that cannot be removed stays; packing replaces it at the end.
+    DeleteFileRetry(context.pause, path);
+    context.pause.wait(kAfterDeleteMsecs);
+}
+
+ExportFrame runFrame(AppContext& context, const ProcessOutRequest& request)
+{
+    const QString section = TaskSection(request.task);
+    const int days = ReadProcessingDays(context.settings, request.task, 1);
+    const int minDay = static_cast<int>(ReadKey(context.settings, section, Key::ProcessingMinDay));
+    return ComputeExportFrame(context.clock.now(), days, minDay, request.manualPeriod);
+}
+
+} // namespace
+
+std::optional<ManualPeriod> ChosenManualPeriod(const RunRequest& run)
+{
+    if (run.manualRun.choice != "T")
+        return std::nullopt;
+    return ManualPeriod{run.manualRun.from, run.manualRun.to};
+}
+
+ProcessOutRequest MakeProcessOutRequest(RunRequest& run)
+{
+    ProcessOutRequest request;
+    request.task = run.task;
+    request.caption = run.caption;
+    request.prefix = run.datPrefix;
+    request.fileNumber = run.datNumber;
+    request.separator = run.separator;
+    request.datDateTimeFiles = run.datDateTimeFiles;
+    request.manualPeriod = ChosenManualPeriod(run);
+    request.stop = run.stop.get();
+    request.dateSuffix = &run.datDateSuffix;
+    return request;
+}
+
+ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, const ProcessOutRequest& request)
+{
+    if (context.mode == OperatingMode::Morgaset)
+        return ProcessOutResult::Skipped;
+
+    const int task = request.task;
+    const QString folder = ReadProcessingDirectory(context.settings, context.exeDir, task);
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        throw Error(folder);
+
+    const ExportFrame frame = runFrame(context, request);
+    const QString suffix = DataFileDateSuffix(frame.exportDate, request.datDateTimeFiles);
+    if (request.dateSuffix)
+        *request.dateSuffix = suffix;
+    const DataFileNames names = MakeDataFileNames(folder, request.prefix, request.fileNumber, suffix);
+    const bool scramble = ReadKey(context.settings, TaskSection(task), Key::ProcessingFileEncrypt);
+
+    removeOld(context, names.dataFile);
+    removeOld(context, names.archive);
+
+    context.logLine(task, request.caption, TimeFrameLogMessage(frame, context.regional));
+    context.logLine(task, request.caption, ProcessingOutLogMessage(names.dataFile));
+
+    CategoryExportInput input;
+    input.dataFile = names.dataFile;
+    input.task = task;
+    input.taskCaption = request.caption;
+    input.frame = frame;
+    input.stores = ReadStoreSettings(context.settings, task);
+    input.svrKirrelSummary = ReadKey(context.settings, Key::SettingSection, Key::ProcessOutSvrKirrelSummary);
+    input.modeText = [&context, task](const CategoryInfo& category) {
+        return ReadCategoryText(context.settings, task, category);
+    };
+
+    const std::atomic_bool never{false};
+    const std::atomic_bool& stop = request.stop ? *request.stop : never;
+    // The sections are packed as they are written; the data file's name
+    // receives the archive once it is complete. Left unfinished (a stop, a
+    // failure), the packer takes its files with it.
+    DataFilePacker packer(context.pause, names.dataFile, scramble);
+    const TableWriter packing = ExportTableWriter(context, &stop, &packer);
+    const TableWriter writer = [&packing, &request](Query& query, const ExportTableRequest& table) {
+        ExportTableRequest separated = table;
+        separated.separator = request.separator;
+        packing(query, separated);
+    };
+    const CategoryExportResult result = ExportCategories(input, queries, writer, TaskExportLog(context, task), stop);
+    if (result == CategoryExportResult::Stopped)
+        return ProcessOutResult::Stopped;
+    // An ExportTable call that got past the column catalogue began the file,
+    // even when every table was empty.
+    if (packer.begun())
+        packer.finish();
+    return ProcessOutResult::Completed;
+}
+
+} // namespace vantreo

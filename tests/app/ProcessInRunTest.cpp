@@ -1,0 +1,104 @@
+// A Process Out run of one installation delivers its data file into the
+// processing folder of another, whose Process In run imports it: both through
+// the built program, `vantreo --run-task N`.
+#include "SampleDatabases.h"
+#include "TestSupport.h"
+#include "engine/Database.h"
+#include "engine/Query.h"
+#include "shell/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vantreo;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs task 1 of the installation in `folder` (its own link to the built program and its own settings).
+RunResult RunTaskOne(const QString& folder, const QString& ini)
+{
+    const QString binary = QDir::cleanPath(QString(VANTREO_BUILD_DIR) + "/vantreo");
+    EXPECT_TRUE(QFile::exists(binary)) << "the built program is not in the build folder";
+    QDir().mkpath(folder);
+    QFile::link(binary, folder + "/vantreo");
+    test::writeFileBytes(folder + "/vantreo.ini", ini.toUtf8());
+    // The Firebird client keeps some allocations for the life of the process.
+    test::writeFileBytes(folder + "/lsan.supp", "leak:libfbclient\nleak:libEngine12\nleak:libtommath\nleak:libicu\n");
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "suppressions=" + folder + "/lsan.supp");
+    process.setProcessEnvironment(environment);
+    process.start(folder + "/vantreo", {"--run-task", "1"});
+    RunResult result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput()) +
+                 QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+qint64 RowCount(const QString& path, const QString& table)
+{
+    Database database;
+    database.setParameters(test::EmbeddedParameters(path));
+    database.open();
+    Query query(database);
+    query.setSql("Select * From " + table);
+    query.open();
+    return query.countRows();
+}
+
+} // namespace
+
+TEST(ProcessInRun, RowsExportedByOneInstallationArriveInTheBackOfficeOfAnother)
+{
+    QTemporaryDir dir;
+    const QString sending = dir.path() + "/sending.fdb";
+    const QString receiving = dir.path() + "/receiving.fdb";
+    test::CreateSampleDatabase(sending, test::SampleKind::BackOffice, test::SampleSize{20, 1, QDate::currentDate()});
+    test::CreateSampleDatabase(receiving, test::SampleKind::BackOffice, std::nullopt);
+    const QString shared = dir.path() + "/shop";
+    QDir().mkpath(shared);
+
+    const QString outFolder = dir.path() + "/out/Data/Task0001";
+    const RunResult out = RunTaskOne(
+        dir.path() + "/out",
+        "[Setting]\nLog_Events=1\nTotal_Count=1\n"
+        "[Database]\nDB_Filename_BackEnd=" + sending + "\n"
+        "[1]\nGeneral_Task_Name=Send\nSchedule_Type=6\nProcessing_Type=2\n"
+        "Processing_Directory=" + outFolder + "\nProcessing_File_Dat=1\n"
+        "Processing_File_Store_Zone=0,0,-1,0\nProcessing_File_Barcode_Label=0,0,-1,0\n"
+        "Processing_File_Stock=0,0,-1,0\n"
+        "[1_Source]\nSource_File_Count=1\nSource_File_1=*F*->" + outFolder + "/File0001.dat->T\n"
+        "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->" + shared + "->F\n");
+    ASSERT_EQ(out.exitCode, 0) << qPrintable(out.out);
+    EXPECT_TRUE(out.out.contains("\"1.Send\" - Task Completed")) << qPrintable(out.out);
+    ASSERT_EQ(QDir(shared).entryList({"*.dat"}, QDir::Files), QStringList{"File0001.dat"});
+
+    const RunResult in = RunTaskOne(dir.path() + "/in",
+                                    "[Setting]\nLog_Events=1\nTotal_Count=1\n"
+                                    "[Database]\nDB_Filename_BackEnd=" + receiving + "\n"
+                                    "[1]\nGeneral_Task_Name=Receive\nSchedule_Type=6\nProcessing_Type=1\n"
+                                    "Processing_Directory=" + shared + "\n");
+    ASSERT_EQ(in.exitCode, 0) << qPrintable(in.out);
+    EXPECT_TRUE(in.out.contains("\"1.Receive\" - Task Completed")) << qPrintable(in.out);
+    EXPECT_TRUE(Settings(dir.path() + "/in/vantreo.ini").hasKey("1", "Last_Run_FormatDateTime"));
+
+    for (const char* table : {"MAS_STORE_ZON", "TBL_BARCODE_LABEL", "MAS_STOCK"}) {
+        const qint64 sent = RowCount(sending, table);
+        EXPECT_GT(sent, 0) << table;
+        EXPECT_EQ(RowCount(receiving, table), sent) << table;
+    }
+    // The received file was imported: it is kept only as the backup.
+    EXPECT_TRUE(QDir(shared).entryList({"*.dat"}, QDir::Files).isEmpty());
+}
