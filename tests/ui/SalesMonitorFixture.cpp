@@ -15,15 +15,7 @@ namespace vantreo::test {
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return WaitFor(done, timeoutMs);
 }
 
 SalesMonitorFixture::SalesMonitorFixture(const QString& exeName) : installation(exeName) {}
