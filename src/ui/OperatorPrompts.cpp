@@ -29,4 +29,9 @@ QString OperatorPrompts::openFile(QWidget* parent, const QString& folder, const 
     return QFileDialog::getOpenFileName(parent, QString(), folder, filter, &chosenFilter);
 }
 
+QString OperatorPrompts::chooseDirectory(QWidget* parent, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, QString(), folder);
+}
+
 } // namespace vantreo

@@ -17,6 +17,8 @@ public:
     // Open-file dialog; empty when cancelled.
     virtual QString openFile(QWidget* parent, const QString& folder, const QString& filter,
                              const QString& selectedFilter = {});
+    // Folder dialog starting in `folder`; empty when cancelled.
+    virtual QString chooseDirectory(QWidget* parent, const QString& folder);
 };
 
 } // namespace vantreo

@@ -1,7 +1,16 @@
 #include "ui/TaskFilesPage.h"
+#include "definition/EndpointEntry.h"
+#include "ui/EndpointTexts.h"
+#include "ui/FtpSiteDialog.h"
+#include "ui/OperatorPrompts.h"
+#include "ui/SelectDirectoryDialog.h"
+#include "ui/SelectFileDialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vantreo {
@@ -16,6 +25,23 @@ QStringList Entries(const QListWidget* list)
     return entries;
 }
 
+// One list with its caption and its Add / Edit / Delete row.
+QVBoxLayout* ListColumn(const char* caption, QListWidget* list, QPushButton* add, QPushButton* edit,
+                        QPushButton* remove)
+{
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(edit);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->addWidget(new QLabel(caption));
+    column->addWidget(list, 1);
+    column->addLayout(buttons);
+    return column;
+}
+
 } // namespace
 
 TaskFilesPage::TaskFilesPage(OperatingMode mode, OperatorPrompts& prompts, QWidget* parent)
@@ -24,12 +50,39 @@ TaskFilesPage::TaskFilesPage(OperatingMode mode, OperatorPrompts& prompts, QWidg
     , prompts_(prompts)
     , sourceList_(new QListWidget(this))
     , destinationList_(new QListWidget(this))
+    , sourceAdd_(new QPushButton(EndpointTexts::Add, this))
+    , sourceEdit_(new QPushButton(EndpointTexts::Edit, this))
+    , sourceDelete_(new QPushButton(EndpointTexts::Delete, this))
+    , destinationAdd_(new QPushButton(EndpointTexts::Add, this))
+    , destinationEdit_(new QPushButton(EndpointTexts::Edit, this))
+    , destinationDelete_(new QPushButton(EndpointTexts::Delete, this))
+    , sourceMenu_(new QMenu(this))
+    , destinationMenu_(new QMenu(this))
+    , sourceFiles_(sourceMenu_->addAction(EndpointTexts::Files))
+    , sourceDirectory_(sourceMenu_->addAction(EndpointTexts::Directory))
+    , sourceFtpSite_(sourceMenu_->addAction(EndpointTexts::FtpSite))
+    , destinationDirectory_(destinationMenu_->addAction(EndpointTexts::Directory))
+    , destinationFtpSite_(destinationMenu_->addAction(EndpointTexts::FtpSite))
 {
+    sourceFtpSite_->setVisible(ftpAllowed());
+    destinationFtpSite_->setVisible(ftpAllowed());
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Source", this));
-    layout->addWidget(sourceList_);
-    layout->addWidget(new QLabel("Destination", this));
-    layout->addWidget(destinationList_);
+    layout->addLayout(ListColumn(EndpointTexts::Source, sourceList_, sourceAdd_, sourceEdit_, sourceDelete_), 1);
+    layout->addLayout(ListColumn(EndpointTexts::Destination, destinationList_, destinationAdd_, destinationEdit_,
+                                 destinationDelete_), 1);
+
+    connect(sourceAdd_, &QPushButton::clicked, this, [this] { popUp(sourceMenu_, sourceAdd_); });
+    connect(destinationAdd_, &QPushButton::clicked, this, [this] { popUp(destinationMenu_, destinationAdd_); });
+    connect(sourceEdit_, &QPushButton::clicked, this, [this] { edit(Side::Source); });
+    connect(destinationEdit_, &QPushButton::clicked, this, [this] { edit(Side::Destination); });
+    connect(sourceDelete_, &QPushButton::clicked, this, [this] { remove(Side::Source); });
+    connect(destinationDelete_, &QPushButton::clicked, this, [this] { remove(Side::Destination); });
+    connect(sourceFiles_, &QAction::triggered, this, [this] { addFile(); });
+    connect(sourceDirectory_, &QAction::triggered, this, [this] { addDirectory(Side::Source); });
+    connect(sourceFtpSite_, &QAction::triggered, this, [this] { addFtpSite(Side::Source); });
+    connect(destinationDirectory_, &QAction::triggered, this, [this] { addDirectory(Side::Destination); });
+    connect(destinationFtpSite_, &QAction::triggered, this, [this] { addFtpSite(Side::Destination); });
 }
 
 void TaskFilesPage::setContextProvider(std::function<TaskFilesContext()> provider)
@@ -51,5 +104,83 @@ void TaskFilesPage::setDestinations(const QStringList& entries)
 
 QStringList TaskFilesPage::sources() const { return Entries(sourceList_); }
 QStringList TaskFilesPage::destinations() const { return Entries(destinationList_); }
+
+TaskFilesContext TaskFilesPage::context() const
+{
+    return context_ ? context_() : TaskFilesContext{};
+}
+
+void TaskFilesPage::popUp(QMenu* menu, QPushButton* under)
+{
+    menu->popup(under->mapToGlobal(QPoint(under->width(), 0)));
+}
+
+void TaskFilesPage::addFile()
+{
+    const QString result = EditFileEndpoint(prompts_, context(), this, {}, "S", "F");
+    if (!result.isEmpty())
+        sourceList_->addItem(QString(kFileMarker) + kEntrySeparator + result);
+}
+
+void TaskFilesPage::addDirectory(Side side)
+{
+    const QString result = EditDirectoryEndpoint(prompts_, context(), this, {}, role(side), "F");
+    if (!result.isEmpty())
+        list(side)->addItem(QString(kDirectoryMarker) + kEntrySeparator + result);
+}
+
+void TaskFilesPage::addFtpSite(Side side)
+{
+    if (!ftpAllowed())
+        return;
+    const QString entry = EditFtpSite(prompts_, this, side == Side::Source ? "NEWS->" : "NEWD->");
+    if (!entry.isEmpty())
+        list(side)->addItem(entry);
+}
+
+void TaskFilesPage::edit(Side side)
+{
+    QListWidgetItem* item = list(side)->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const QString entry = item->text();
+    QString replacement;
+    switch (EntryKind(entry)) {
+    case EndpointKind::File: {
+        // A file destination is never offered, so it is not edited either.
+        if (side != Side::Source)
+            return;
+        const PathEndpoint path = ReadPathEntry(entry);
+        const QString result = EditFileEndpoint(prompts_, context(), this, path.path, "S", path.flag);
+        if (!result.isEmpty())
+            replacement = QString(kFileMarker) + kEntrySeparator + result;
+        break;
+    }
+    case EndpointKind::Directory: {
+        const PathEndpoint path = ReadPathEntry(entry);
+        const QString result = EditDirectoryEndpoint(prompts_, context(), this, path.path, role(side), path.flag);
+        if (!result.isEmpty())
+            replacement = QString(kDirectoryMarker) + kEntrySeparator + result;
+        break;
+    }
+    case EndpointKind::FtpSite:
+        if (ftpAllowed())
+            replacement = EditFtpSite(prompts_, this, (side == Side::Source ? "EDITS->" : "EDITD->") + entry);
+        break;
+    case EndpointKind::Unknown:
+        return;
+    }
+    if (!replacement.isEmpty())
+        item->setText(replacement);
+}
+
+void TaskFilesPage::remove(Side side)
+{
+    QListWidgetItem* item = list(side)->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    if (prompts_.confirm(this, EndpointTexts::AreYouSureToDelete))
+        delete item;
+}
 
 } // namespace vantreo

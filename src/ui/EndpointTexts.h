@@ -1,0 +1,49 @@
+#pragma once
+
+// Operator-visible texts of the Files page and its endpoint dialogs.
+namespace vantreo::EndpointTexts {
+
+inline constexpr const char* Source = "Source";
+inline constexpr const char* Destination = "Destination";
+inline constexpr const char* Add = "Add";
+inline constexpr const char* Edit = "Edit";
+inline constexpr const char* Delete = "Delete";
+inline constexpr const char* Files = "Files";
+inline constexpr const char* Directory = "Directory";
+inline constexpr const char* FtpSite = "FTP Site";
+inline constexpr const char* AreYouSureToDelete = "Are You Sure To Delete ?";
+
+inline constexpr const char* SelectFile = "Select File";
+inline constexpr const char* SelectedFile = "Selected File :";
+inline constexpr const char* FileFilter = "All (*.*)";
+inline constexpr const char* DefaultProcessingFile = "Default Processing File";
+inline constexpr const char* SelectDirectory = "Select Directory";
+inline constexpr const char* SelectedDirectory = "Selected Directory :";
+inline constexpr const char* DefaultProcessingDirectory = "Default Processing Diretory";
+inline constexpr const char* DeleteSourceAfterCopy = "Delete Source After Copy";
+inline constexpr const char* ReplaceExistingDestination = "Replace Existing Destination";
+inline constexpr const char* Browse = "...";
+inline constexpr const char* Ok = "OK";
+inline constexpr const char* Cancel = "Cancel";
+
+inline constexpr const char* Host = "Host";
+inline constexpr const char* Port = "Port";
+inline constexpr const char* UserName = "User Name";
+inline constexpr const char* Password = "Password"; // a caption, not a settings key
+inline constexpr const char* WorkingDirectory = "Working Directory";
+inline constexpr const char* UsePassiveTransfer = "Use Passive Transfer";
+inline constexpr const char* Test = "&Test";
+inline constexpr const char* PleaseWait = "...PLEASE WAIT...";
+
+// Checks of what the operator typed (%1: the text).
+inline constexpr const char* SeparatorInText = "The Text \"%1\" Contains \"->\", Which Cannot Be Stored In An Entry !";
+inline constexpr const char* PortNotANumber = "Port \"%1\" Is Not A Number From 1 To 65535.\nStore It Anyway ?";
+inline constexpr const char* PortNotANumberToTest = "Port \"%1\" Is Not A Number From 1 To 65535 !";
+inline constexpr const char* NotADirectory = "\"%1\" Is A File, Not A Directory !";
+inline constexpr const char* DirectoryMissing = "The Directory \"%1\" Does Not Exist.\nCreate It Now ?";
+inline constexpr const char* DirectoryNotCreated = "The Directory \"%1\" Could Not Be Created !";
+inline constexpr const char* TestNeedsLogin = "Host, Port, User Name And Password Are Needed To Test The Connection !";
+// "Host <host> Connect Fail" and the reason on the next line.
+inline constexpr const char* ConnectFail = "Connect Fail";
+
+} // namespace vantreo::EndpointTexts
