@@ -1,5 +1,6 @@
 #include "ui/CodeLookup.h"
 
+#include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@ CodeLookup::CodeLookup(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Offer matching codes without completing the typed text behind the operator's back.
+    completer()->setCompletionMode(QCompleter::PopupCompletion);
     model_->setHorizontalHeaderLabels({"Code", "Description"});
     auto* view = new QTableView;
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -309,6 +309,10 @@ TEST_F(TaskEditorTest, OkStopsAtAFieldTheRunnerCouldNotUse)
              e.schedulePage()->scheduleType()->setCurrentText("Monthly");
              e.schedulePage()->dayOfMonth()->clear();
          }, true, false, "Schedule"},
+        {"day with a leading zero", [](TaskEditDialog& e) {
+             e.schedulePage()->scheduleType()->setCurrentText("Yearly");
+             e.schedulePage()->dayOfMonth()->setText("05");
+         }, true, true, "General"},
         {"empty day of the month, not used", [](TaskEditDialog& e) {
              e.schedulePage()->scheduleType()->setCurrentText("Daily");
              e.schedulePage()->dayOfMonth()->clear();
