@@ -334,14 +334,14 @@ TEST_F(TaskEditorTest, OkStopsAtAFieldTheRunnerCouldNotUse)
     EXPECT_TRUE(QFileInfo(missing).isDir());
 }
 
-TEST_F(TaskEditorTest, FilesPageSeesTheEditorsCurrentValues)
+TEST_F(TaskEditorTest, TheCurrentDefinitionHoldsWhatThePagesShowNow)
 {
     TaskEditDialog& e = edit(5);
     e.processingPage()->processingType()->setCurrentText("Process Out");
     e.processingPage()->directory()->setText("/data/out");
     filters()->storeInvLookup()->setText("S2"); // typed: the lookup is not connected
     e.filesPage()->setSources({"*D*->/a"});
-    // The provider is private to the page; the same values reach the saved definition.
+    // The Files page's dialogs are given these values (the prefix as it would be saved).
     const TaskDefinition d = e.currentDefinition();
     EXPECT_EQ(d.datPrefix(), "___S2___");
     EXPECT_EQ(d.sources, QStringList{"*D*->/a"});
