@@ -6,6 +6,7 @@
 #include "shell/Error.h"
 #include "shell/ShutDownCompanion.h"
 #include "shell/Texts.h"
+#include "engine/TaskDatabases.h"
 #include "tasks/TaskScheduler.h"
 #include "ui/DateDialog.h"
 #include "ui/DialogSuspension.h"
@@ -16,6 +17,7 @@
 #include "ui/Pictures.h"
 #include "ui/PropertyRows.h"
 #include "ui/StatusPanels.h"
+#include "ui/TaskEditDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskLogDialog.h"
 #include "ui/TaskPage.h"
@@ -371,8 +373,14 @@ void MainWindow::editTask()
     PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::EditTask, this);
     if (!gate.ask())
         return;
-    // The task editor comes with a later version: say so, and re-arm at once.
-    prompts_.information(this, QString(kNotAvailable).arg("The task editor"));
+    // The editor's connections: its store and terminal lookups read the back
+    // office. Only the transfer-only mode edits without them. When they
+    // cannot be opened the editor does not open, and leaving re-arms the tasks.
+    TaskDatabases databases(ctx_);
+    if (ctx_.mode != OperatingMode::Morgaset && !databases.ConnectTaskDatabases(task, true))
+        return;
+    TaskEditDialog editor(ctx_, prompts_, task, TaskDatabases::TaskCaption(ctx_, task), &databases, this);
+    editor.exec();
 }
 
 void MainWindow::viewTaskLog()

@@ -1,5 +1,5 @@
-// Draws the operator's window, its tray menu and the password gate of a small
-// demo installation into PNG files for the documentation (scripts/screenshots.sh).
+// Draws the operator's window, its tray menu, the password gate and the task
+// editor's pages of a small demo installation into PNG files for the documentation (scripts/screenshots.sh).
 #include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
@@ -8,7 +8,11 @@
 #include "tasks/TaskScheduler.h"
 #include "ui/MainWindow.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/LinkBar.h"
 #include "ui/PasswordDialog.h"
+#include "ui/ProcessingFilesGroup.h"
+#include "ui/TaskEditDialog.h"
+#include "ui/TaskProcessingPage.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskPage.h"
 
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -97,5 +102,25 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     ok = Save(&gate, out + "/password-gate.png") && ok;
     gate.hide();
+
+    // The task editor on each of its pages, and the filter criteria of "Processing Files".
+    TaskEditDialog editor(context, prompts, 1, "1.Send sales", nullptr, &window);
+    editor.show();
+    const std::pair<const char*, const char*> pages[] = {{"General", "task-editor-general.png"},
+                                                         {"Processing", "task-editor-processing.png"},
+                                                         {"Files", "task-editor-files.png"},
+                                                         {"Schedule", "task-editor-schedule.png"}};
+    for (const auto& [link, file] : pages) {
+        editor.pageLinks()->link(link)->click();
+        if (QString(link) == "Processing")
+            editor.processingPage()->files()->links()->link("POS")->click();
+        QApplication::processEvents();
+        ok = Save(&editor, out + "/" + file) && ok;
+    }
+    editor.pageLinks()->link("Processing")->click();
+    editor.processingPage()->files()->links()->link("Filter Criteria")->click();
+    QApplication::processEvents();
+    ok = Save(&editor, out + "/task-editor-filter-criteria.png") && ok;
+    editor.hide();
     return ok ? 0 : 1;
 }
