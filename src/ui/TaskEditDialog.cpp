@@ -77,6 +77,7 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
         c.processingType = processing_->processingType()->currentText();
         c.processingDirectory = processing_->directory()->text();
         c.processingDirectoryVisible = processing_->directoryInUse();
+        c.programFolder = ctx_.exeDir;
         return c;
     });
 
