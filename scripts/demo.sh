@@ -346,6 +346,8 @@ pause() { # seconds
 pause 30
 start "$CENTRE/console.log" "$CENTRE/vantreo" --headless
 echo "Centre ($CENTRE) receives every minute from now on."
+# Each report comes a little after the centre's run.
+pause 15
 while true; do
   pause 60
   report
