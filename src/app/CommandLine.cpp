@@ -36,6 +36,11 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             if (cl.error.isEmpty() && (!ok || n < 1 || n > 99))
                 cl.error = QString("Option --run-task needs a task number from 1 to 99, not \"%1\"").arg(text);
             cl.runTask = ok ? n : 0;
+        } else if (arg == "--encipher-password") {
+            cl.encipherPassword = value("--encipher-password");
+            if (cl.error.isEmpty() && cl.encipherPassword != "ftp" && cl.encipherPassword != "database")
+                cl.error = QString("Option --encipher-password needs ftp or database, not \"%1\"")
+                               .arg(cl.encipherPassword);
         } else if (arg == "--from") {
             cl.from = date("--from");
         } else if (arg == "--to") {
@@ -56,6 +61,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         cl.error = "The --from date is after the --to date";
     else if (cl.headless && cl.runTask != 0)
         cl.error = "Options --headless and --run-task exclude each other";
+    else if (!cl.encipherPassword.isEmpty() && (cl.headless || cl.runTask != 0))
+        cl.error = "Option --encipher-password goes alone";
     return cl;
 }
 
@@ -69,6 +76,9 @@ QString CommandLine::usage(const QString& programName)
                "  --run-task N           run task N once by hand, then exit\n"
                "  --from YYYY-MM-DD --to YYYY-MM-DD\n"
                "                         export period of a Process Out task run with --run-task\n"
+               "  --encipher-password ftp|database\n"
+               "                         read a password from standard input and print it enciphered, for the\n"
+               "                         password field of an FTP site entry or [Database] Password\n"
                "  --help                 show this text\n")
         .arg(programName);
 }

@@ -12,6 +12,7 @@ struct CommandLine {
     int runTask = 0;             // --run-task N; 0 when absent
     QDate from;                  // --from YYYY-MM-DD
     QDate to;                    // --to YYYY-MM-DD
+    QString encipherPassword;    // --encipher-password ftp|database; empty when absent
     QString error;               // non-empty: the arguments are wrong (exit status 2)
 
     // `arguments` without the program name.

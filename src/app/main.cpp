@@ -3,6 +3,7 @@
 #include "app/TaskStepsFactory.h"
 #include "shell/AppContext.h"
 #include "app/CommandLine.h"
+#include "app/EncipherPassword.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "shell/Startup.h"
@@ -37,7 +38,7 @@ QStringList RawArguments(int argc, char* argv[])
 bool WantsWindow(const CommandLine& cl)
 {
 #ifdef VANTREO_HAS_UI
-    return !cl.headless && !cl.help && cl.runTask == 0 && cl.error.isEmpty();
+    return !cl.headless && !cl.help && cl.runTask == 0 && cl.encipherPassword.isEmpty() && cl.error.isEmpty();
 #else
     Q_UNUSED(cl);
     return false;
@@ -84,6 +85,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n%s", qPrintable(cl.error), qPrintable(CommandLine::usage(exeFileName)));
         return 2;
     }
+    if (!cl.encipherPassword.isEmpty())
+        return EncipherPasswordCommand(cl.encipherPassword, stdin, stdout);
 
     // A second start from the same path ends at once, silently with status 0;
     // a manual run that cannot happen says so and fails.

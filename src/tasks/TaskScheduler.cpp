@@ -244,7 +244,9 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
     } else {
         updateTickTimer();
     }
-    if (!outcome.error.isEmpty() && runningReportsError_)
+    // While shutting down the outcome is in the log only: a message box would
+    // hold the quit until someone answers it.
+    if (!outcome.error.isEmpty() && runningReportsError_ && !stopping_)
         ctx_.frontEnd.showError("\"" + table_.caption(task) + "\" " + outcome.error);
     emit runFinished(task, outcome.manual, outcome.error);
     if (stopping_)

@@ -16,9 +16,14 @@ TEST(CommandLine, OptionsAndErrors)
     EXPECT_EQ(run.runTask, 7);
     EXPECT_EQ(run.from, QDate(2024, 3, 1));
     EXPECT_EQ(run.to, QDate(2024, 3, 3));
+    EXPECT_EQ(CommandLine::parse({"--encipher-password", "ftp"}).encipherPassword, "ftp");
+    EXPECT_EQ(CommandLine::parse({"--encipher-password", "database"}).encipherPassword, "database");
     for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--run-task"}, QStringList{"--run-task", "100"},
                                    QStringList{"--run-task", "2", "--from", "2024-03-01"},
                                    QStringList{"--run-task", "2", "--from", "01/03/2024", "--to", "2024-03-03"},
-                                   QStringList{"--run-task", "2", "--from", "2024-03-04", "--to", "2024-03-03"}})
+                                   QStringList{"--run-task", "2", "--from", "2024-03-04", "--to", "2024-03-03"},
+                                   QStringList{"--encipher-password"}, QStringList{"--encipher-password", "smtp"},
+                                   QStringList{"--encipher-password", "ftp", "--run-task", "1"},
+                                   QStringList{"--headless", "--encipher-password", "database"}})
         EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
 }

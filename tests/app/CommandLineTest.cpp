@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "shell/Settings.h"
 #include "definition/EndpointEntry.h"
+#include "engine/DatabaseLogin.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -257,6 +258,41 @@ TEST(CommandLine, RunTaskFetchesFromAnFtpSite)
     // The source asked to be deleted once its pair succeeded.
     EXPECT_FALSE(QFile::exists(server.path("shop/out/File______0003.dat")));
     EXPECT_TRUE(out.contains("Host : 127.0.0.1 Source Connect Successfully")) << qPrintable(out);
+}
+
+// A script writes a settings file with passwords it only ever hands over on standard input.
+TEST(CommandLine, EncipheredPasswordsReadBackWhereTheyAreStored)
+{
+    Installation i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    const QString password = QString::fromUtf8("Shop pw->1 \xc3\xbc");
+    const struct {
+        const char* kind;
+        QByteArray input;
+    } cases[] = {
+        {"ftp", password.toUtf8() + "\n"},
+        {"ftp", password.toUtf8() + "\r\n"},
+        {"database", password.toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QProcess process;
+        i.start(process, {"--encipher-password", c.kind});
+        process.write(c.input);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        ASSERT_TRUE(out.endsWith("\n"));
+        const QString stored = out.chopped(1);
+        EXPECT_FALSE(stored.contains("pw")) << "the password is printed in clear";
+        if (QString(c.kind) == "ftp") {
+            EXPECT_EQ(ReadFtpSiteEntry("*T*->127.0.0.1->21->shop->" + stored + "->out->T->T").password, password);
+        } else {
+            i.writeIni("[Database]\nPassword=" + stored + "\n");
+            EXPECT_EQ(DatabaseLogin::fromSettings(i.settings()).password, password);
+        }
+    }
 }
 
 TEST(CommandLine, HelpAndUnknownOptions)

@@ -1,10 +1,14 @@
 // A Process Out run of one installation delivers its data file into the
 // processing folder of another, whose Process In run imports it: both through
-// the built program, `vantreo --run-task N`.
+// the built program, `vantreo --run-task N`. The databases are opened embedded
+// (plain paths) or through a real Firebird server ("host/port:path").
+#include "FirebirdTestServer.h"
 #include "SampleDatabases.h"
 #include "TestSupport.h"
 #include "engine/Database.h"
 #include "engine/Query.h"
+#include "shell/CipherKeys.h"
+#include "shell/Helpers.h"
 #include "shell/Settings.h"
 
 #include <QDir>
@@ -47,34 +51,84 @@ RunResult RunTaskOne(const QString& folder, const QString& ini)
     return result;
 }
 
-qint64 RowCount(const QString& path, const QString& table)
-{
-    Database database;
-    database.setParameters(test::EmbeddedParameters(path));
-    database.open();
-    Query query(database);
-    query.setSql("Select * From " + table);
-    query.open();
-    return query.countRows();
-}
+enum class Site { Embedded, Server };
+
+// Where the two back offices live: files the program opens in its own process,
+// or databases of one test server shared by the tests of this suite.
+class ProcessInRun : public ::testing::TestWithParam<Site> {
+protected:
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override
+    {
+        if (GetParam() == Site::Embedded)
+            return;
+        if (!server_) {
+            server_ = std::make_unique<test::FirebirdTestServer>();
+            QString error;
+            if (!server_->start(&error)) {
+                server_.reset();
+                FAIL() << qPrintable(error);
+            }
+        }
+        server_->removeDatabases();
+    }
+
+    // This test's server; none for the embedded case.
+    test::FirebirdTestServer* server() const { return GetParam() == Site::Server ? server_.get() : nullptr; }
+
+    // The name an installation's [Database] section gives the database `file`.
+    QString databaseName(const QString& file) const
+    {
+        return server() ? server()->databaseName(file) : dir.path() + "/" + file;
+    }
+    QStringList parameters(const QString& name) const
+    {
+        return server() ? server()->parameters(name) : test::EmbeddedParameters(name);
+    }
+    // [Database] naming the back office, with the server's login when there is one.
+    QString databaseSection(const QString& name) const
+    {
+        QString section = "[Database]\nDB_Filename_BackEnd=" + name + "\n";
+        if (server())
+            section += "User_Name=" + server()->userName() + "\nPassword=" +
+                       EncryptText(server()->password(), CipherKeys::kDatabasePasswordKey) + "\n";
+        return section;
+    }
+
+    qint64 rowCount(const QString& name, const QString& table) const
+    {
+        Database database;
+        database.setParameters(parameters(name));
+        database.open();
+        Query query(database);
+        query.setSql("Select * From " + table);
+        query.open();
+        return query.countRows();
+    }
+
+    QTemporaryDir dir;
+    static std::unique_ptr<test::FirebirdTestServer> server_;
+};
+
+std::unique_ptr<test::FirebirdTestServer> ProcessInRun::server_;
 
 } // namespace
 
-TEST(ProcessInRun, RowsExportedByOneInstallationArriveInTheBackOfficeOfAnother)
+TEST_P(ProcessInRun, RowsExportedByOneInstallationArriveInTheBackOfficeOfAnother)
 {
-    QTemporaryDir dir;
-    const QString sending = dir.path() + "/sending.fdb";
-    const QString receiving = dir.path() + "/receiving.fdb";
-    test::CreateSampleDatabase(sending, test::SampleKind::BackOffice, test::SampleSize{20, 1, QDate::currentDate()});
-    test::CreateSampleDatabase(receiving, test::SampleKind::BackOffice, std::nullopt);
+    const QString sending = databaseName("sending.fdb");
+    const QString receiving = databaseName("receiving.fdb");
+    test::CreateSampleDatabase(parameters(sending), test::SampleKind::BackOffice,
+                               test::SampleSize{20, 1, QDate::currentDate()});
+    test::CreateSampleDatabase(parameters(receiving), test::SampleKind::BackOffice, std::nullopt);
     const QString shared = dir.path() + "/shop";
     QDir().mkpath(shared);
 
     const QString outFolder = dir.path() + "/out/Data/Task0001";
     const RunResult out = RunTaskOne(
         dir.path() + "/out",
-        "[Setting]\nLog_Events=1\nTotal_Count=1\n"
-        "[Database]\nDB_Filename_BackEnd=" + sending + "\n"
+        "[Setting]\nLog_Events=1\nTotal_Count=1\n" + databaseSection(sending) +
         "[1]\nGeneral_Task_Name=Send\nSchedule_Type=6\nProcessing_Type=2\n"
         "Processing_Directory=" + outFolder + "\nProcessing_File_Dat=1\n"
         "Processing_File_Store_Zone=0,0,-1,0\nProcessing_File_Barcode_Label=0,0,-1,0\n"
@@ -86,8 +140,7 @@ TEST(ProcessInRun, RowsExportedByOneInstallationArriveInTheBackOfficeOfAnother)
     ASSERT_EQ(QDir(shared).entryList({"*.dat"}, QDir::Files), QStringList{"File0001.dat"});
 
     const RunResult in = RunTaskOne(dir.path() + "/in",
-                                    "[Setting]\nLog_Events=1\nTotal_Count=1\n"
-                                    "[Database]\nDB_Filename_BackEnd=" + receiving + "\n"
+                                    "[Setting]\nLog_Events=1\nTotal_Count=1\n" + databaseSection(receiving) +
                                     "[1]\nGeneral_Task_Name=Receive\nSchedule_Type=6\nProcessing_Type=1\n"
                                     "Processing_Directory=" + shared + "\n");
     ASSERT_EQ(in.exitCode, 0) << qPrintable(in.out);
@@ -95,10 +148,15 @@ TEST(ProcessInRun, RowsExportedByOneInstallationArriveInTheBackOfficeOfAnother)
     EXPECT_TRUE(Settings(dir.path() + "/in/vantreo.ini").hasKey("1", "Last_Run_FormatDateTime"));
 
     for (const char* table : {"MAS_STORE_ZON", "TBL_BARCODE_LABEL", "MAS_STOCK"}) {
-        const qint64 sent = RowCount(sending, table);
+        const qint64 sent = rowCount(sending, table);
         EXPECT_GT(sent, 0) << table;
-        EXPECT_EQ(RowCount(receiving, table), sent) << table;
+        EXPECT_EQ(rowCount(receiving, table), sent) << table;
     }
     // The received file was imported: it is kept only as the backup.
     EXPECT_TRUE(QDir(shared).entryList({"*.dat"}, QDir::Files).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, ProcessInRun, ::testing::Values(Site::Embedded, Site::Server),
+                         [](const ::testing::TestParamInfo<Site>& info) {
+                             return info.param == Site::Embedded ? "Embedded" : "Server";
+                         });

@@ -200,6 +200,7 @@ TEST_F(TaskSchedulerTest, ShutdownLetsTheRunInProgressEndAtASafePointAndDropsThe
     // Task 1 fetched its files but did not import; task 2 never ran.
     EXPECT_EQ(steps.calls(), QStringList{"TransferFiles(1, 1.Receive)"});
     EXPECT_EQ(finished, QStringList{QString("1:") + Texts::RunStopped});
+    EXPECT_TRUE(install.frontEnd.errors.isEmpty()) << "a message about the stop would hold the quit";
     tickAt(QTime(10, 0, 5));
     EXPECT_FALSE(scheduler->isRunning());
 }
