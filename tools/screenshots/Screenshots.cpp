@@ -1,5 +1,5 @@
-// Draws the operator's window, its tray menu and the password gate of a small
-// demo installation into PNG files for the documentation (scripts/screenshots.sh).
+// Draws the operator's window, its tray menu, the password gate and the pages
+// of the Options dialog of a small demo installation into PNG files for the documentation (scripts/screenshots.sh).
 #include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
@@ -8,6 +8,7 @@
 #include "tasks/TaskScheduler.h"
 #include "ui/MainWindow.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/OptionsDialog.h"
 #include "ui/PasswordDialog.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskPage.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -97,5 +99,27 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     ok = Save(&gate, out + "/password-gate.png") && ok;
     gate.hide();
+
+    const auto savePage = [&](OptionsDialog& dialog, QWidget* page, const QString& file) {
+        dialog.pages()->setCurrentWidget(page);
+        dialog.show();
+        QApplication::processEvents();
+        const bool saved = Save(&dialog, file);
+        dialog.hide();
+        return saved;
+    };
+    {
+        OptionsDialog options(context, nullptr, prompts, &window);
+        ok = savePage(options, options.generalPage(), out + "/options-general.png") && ok;
+        ok = savePage(options, options.databasePage(), out + "/options-database.png") && ok;
+    }
+    {
+        // The "Data" page belongs to the on-line sales program.
+        QueuedFrontEnd salesFrontEnd;
+        AppContext sales(dir.filePath("talviren"), clock, pause, salesFrontEnd);
+        LoadProgramSettings(sales);
+        OptionsDialog options(sales, nullptr, prompts, &window);
+        ok = savePage(options, options.dataPage(), out + "/options-data.png") && ok;
+    }
     return ok ? 0 : 1;
 }
