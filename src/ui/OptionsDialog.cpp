@@ -153,6 +153,7 @@ QWidget* OptionsDialog::buildDatabasePage()
         row.field->setMinimumWidth(320);
         row.browse = new QPushButton("...");
         row.browse->setToolTip("Browse");
+        row.browse->setFixedWidth(32);
         row.test = new QPushButton("Test");
         auto* line = new QHBoxLayout;
         line->addWidget(row.field, 1);
