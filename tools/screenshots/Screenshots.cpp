@@ -1,5 +1,6 @@
 // Draws the operator's window, its tray menu, the password gate and the pages
-// of the Options dialog of a small demo installation into PNG files for the documentation (scripts/screenshots.sh).
+// of the Options dialog of a small demo installation into PNG files for the
+// documentation (scripts/screenshots.sh).
 #include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
