@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the documentation pictures (docs/screenshots/*.png) of the window on a
 # virtual X display: the main window with a few tasks, the tray menu, the
-# password gate and the task editor's pages.
+# password gate, the task editor's pages and the pages of the Options dialog.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -21,6 +21,7 @@ public:
     bool ConnectTaskDatabases(RunRequest& run, bool open) override;
     void ProcessIn(RunRequest& run) override;
     void ProcessOut(RunRequest& run) override;
+    TaskDatabases* databases() override { return &databases_; }
 
 private:
     AppContext& context_;

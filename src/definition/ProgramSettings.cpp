@@ -12,6 +12,13 @@ void LoadProgramSettings(AppContext& ctx)
     const QString section = Key::SettingSection;
     ctx.title = ReadKey(settings, section, Key::ApplicationName) + " - " + OperatingModeDetails(ctx.mode).managerName;
     ctx.caption = ctx.title + " " + Texts::Version;
+    LoadOptionSwitches(ctx);
+}
+
+void LoadOptionSwitches(AppContext& ctx)
+{
+    const Settings& settings = ctx.settings;
+    const QString section = Key::SettingSection;
     ctx.settingsWarnings.clear();
     ctx.csv = ReadKey(settings, section, Key::Csv);
     ctx.logger.setEnabled(ReadKey(settings, section, Key::LogEvents));

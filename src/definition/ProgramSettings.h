@@ -12,4 +12,9 @@ class AppContext;
 // AppContext::settingsWarnings.
 void LoadProgramSettings(AppContext& context);
 
+// The part the options dialog re-reads after saving: `CSV`, `Log_Events`,
+// `Dat_DateTime_Files`, `Shut_Down_Active` and `Shut_Down_Time`. The title
+// stays as it was at start-up.
+void LoadOptionSwitches(AppContext& context);
+
 } // namespace vantreo

@@ -7,11 +7,15 @@ namespace vantreo {
 
 DatabaseLogin DatabaseLogin::fromSettings(const Settings& settings)
 {
+    return fromTyped(settings, ReadKey(settings, Key::DatabaseSection, Key::UserName),
+                     DecryptText(ReadKey(settings, Key::DatabaseSection, Key::Password), CipherKeys::kDatabasePasswordKey));
+}
+
+DatabaseLogin DatabaseLogin::fromTyped(const Settings& settings, const QString& userName, const QString& password)
+{
     DatabaseLogin login;
-    login.userName = ReadKey(settings, Key::DatabaseSection, Key::UserName);
-    if (login.userName.isEmpty())
-        login.userName = kDefaultDatabaseUser;
-    login.password = DecryptText(ReadKey(settings, Key::DatabaseSection, Key::Password), CipherKeys::kDatabasePasswordKey);
+    login.userName = userName.isEmpty() ? QString(kDefaultDatabaseUser) : userName;
+    login.password = password;
     if (login.password.isEmpty())
         login.password = DecryptText(ReadKey(settings, Key::DatabaseSection, Key::DefaultPassword), CipherKeys::kDatabasePasswordKey);
     if (login.password.isEmpty())

@@ -19,6 +19,9 @@ struct DatabaseLogin {
     QString password;
 
     static DatabaseLogin fromSettings(const Settings& settings);
+    // A user name and password as typed (the options' "Test"), blanks meaning
+    // the same defaults as above.
+    static DatabaseLogin fromTyped(const Settings& settings, const QString& userName, const QString& password);
 };
 
 inline constexpr const char* kDefaultDatabaseUser = "SYSDBA";

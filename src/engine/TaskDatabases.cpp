@@ -64,6 +64,7 @@ bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool 
                 logStatus(task, caption, c, Texts::Disconnect);
             }
         }
+        reportConnections();
         return true;
     } catch (const std::exception&) {
         // The reason is not reported further: every connection that is not open says so.
@@ -80,8 +81,36 @@ bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool 
         // now rather than keep them until the next call.
         for (Connection& c : connections_)
             c.database.close();
+        reportConnections();
         return false;
     }
+}
+
+bool TaskDatabases::TestConnection(QChar letter, const QStringList& parameters)
+{
+    Connection& c = connection(letter);
+    c.database.close();
+    c.database.setParameters(parameters);
+    bool opened = false;
+    try {
+        c.database.open();
+        opened = c.database.isOpen();
+    } catch (const std::exception&) {
+        // Any failure is the answer "not connected"; the connection stays closed.
+    }
+    c.database.close();
+    reportConnections();
+    return opened;
+}
+
+void TaskDatabases::reportConnections()
+{
+    OpenTaskConnections open;
+    open.backEnd = connection('B').database.isOpen();
+    open.svrKirrel = connection('F').database.isOpen();
+    open.kirrel = connection('T').database.isOpen();
+    open.lodrin = connection('O').database.isOpen();
+    context_.frontEnd.showTaskConnections(open);
 }
 
 void TaskDatabases::logStatus(int task, const QString& caption, const Connection& c, const char* status)

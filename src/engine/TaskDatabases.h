@@ -18,6 +18,7 @@ class AppContext;
 //   letter O  on-line sales database [Database] DB_Filename_Lodrin
 // Only one task run uses them at a time; every connect call rewrites all four
 // parameter sets from the settings, so a settings change applies at the next call.
+// After every change the front end hears which connections are open.
 class TaskDatabases {
 public:
     explicit TaskDatabases(AppContext& context);
@@ -31,6 +32,11 @@ public:
     // could not be opened; never raises.
     bool ConnectTaskDatabases(int task, bool open);
     bool ConnectTaskDatabases(int task, const QString& caption, bool open);
+
+    // Opens the connection of `letter` with `parameters` and closes it again;
+    // true when it opened. The parameters stay until the next connect call.
+    // For the options' "Test" buttons, while no run is in progress.
+    bool TestConnection(QChar letter, const QStringList& parameters);
 
     // The connection and the query of a database letter B, F, T or O.
     Database& database(QChar letter);
@@ -51,6 +57,7 @@ private:
 
     Connection& connection(QChar letter);
     void logStatus(int task, const QString& caption, const Connection& connection, const char* status);
+    void reportConnections();
 
     AppContext& context_;
     // In the order the connections are opened, closed and logged.

@@ -260,12 +260,17 @@ void SalesMonitorPage::saveViewSettings()
     }
 }
 
+void SalesMonitorPage::reloadViewSettings()
+{
+    panel_->setSettings(ViewSettings::read(context_.settings, panel_->settings()));
+}
+
 void SalesMonitorPage::saveOnClose()
 {
-    if (context_.mode != OperatingMode::Talviren)
-        return;
-    saveLayout();
-    saveViewSettings();
+    if (context_.mode == OperatingMode::Talviren) {
+        saveLayout();
+        saveViewSettings();
+    }
     try {
         context_.settings.writeBool(Key::SetupSection, Key::AutoRefresh.name, monitor_->autoRefresh());
     } catch (const Error& e) {

@@ -35,11 +35,14 @@ public:
 
     // Clicks the hidden "&Refresh" button (does nothing while stopped).
     void refresh();
-    // At close, in the Talviren mode: the table layout, the store chart height,
-    // the view settings and Auto_Refresh.
+    // At close: in the Talviren mode the table layout, the store chart height
+    // and the view settings; in every mode Auto_Refresh.
     void saveOnClose();
     void saveLayout();
     void saveViewSettings();
+    // Reads the view settings again (after the options dialog): the measures
+    // offered, their boxes, the diagram and the value settings, each applied.
+    void reloadViewSettings();
     // Reapplies "Value Format" (after the options dialog).
     void applyValueFormat();
 

@@ -18,6 +18,14 @@ struct ProgressState {
     QString trayTip;                // tooltip with the percentage, empty to restore the title
 };
 
+// Which of the task engine's four connections are open.
+struct OpenTaskConnections {
+    bool backEnd = false;   // dbBackEnd
+    bool svrKirrel = false; // dbSvrKirrel
+    bool kirrel = false;    // dbKirrel
+    bool lodrin = false;    // dbLodrin
+};
+
 // Everything the core tells its front end. The window, the headless runner and
 // the tests each implement it. Calls may arrive from the worker thread, so an
 // implementation that touches widgets must forward them to its own thread.
@@ -40,6 +48,9 @@ public:
     virtual void showError(const QString& text) = 0;
     virtual void showInformation(const QString& text) = 0;
     virtual bool confirm(const QString& text) = 0;
+    // The engine's connections changed (opened or closed for a run, or tested).
+    // Only the window shows them, so the others need not override it.
+    virtual void showTaskConnections(const OpenTaskConnections&) {}
 };
 
 // Front end that ignores everything and answers confirmations with "no".

@@ -77,6 +77,11 @@ void QueuedFrontEnd::showInformation(const QString& text)
     deliver([text](FrontEnd* f) { if (f) f->showInformation(text); });
 }
 
+void QueuedFrontEnd::showTaskConnections(const OpenTaskConnections& open)
+{
+    deliver([open](FrontEnd* f) { if (f) f->showTaskConnections(open); });
+}
+
 bool QueuedFrontEnd::confirm(const QString& text)
 {
     if (QThread::currentThread() == thread() && target_)

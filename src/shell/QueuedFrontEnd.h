@@ -43,6 +43,7 @@ public:
     void showError(const QString& text) override;
     void showInformation(const QString& text) override;
     bool confirm(const QString& text) override;
+    void showTaskConnections(const OpenTaskConnections& open) override;
 
 private:
     template <typename Call> void deliver(Call call);

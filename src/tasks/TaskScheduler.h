@@ -63,6 +63,8 @@ public:
     TaskTable& table() { return table_; }
     const TaskTable& table() const { return table_; }
     TaskListModel& list() { return list_; }
+    // The steps runs are made of; touched from outside only while no run is in progress.
+    TaskSteps& steps() { return steps_; }
 
     // Starts the one-second tick timer (it runs only while a task is armed).
     // Without it, ticks happen only through tick().

@@ -3,6 +3,8 @@
 
 namespace vantreo {
 
+class TaskDatabases;
+
 // The steps a task run is made of. The runner calls them in the fixed order of
 // the task's processing type; a step that fails raises vantreo::Error. Every
 // step gets the run's request: the values the run started with, and the date
@@ -20,6 +22,9 @@ public:
     virtual void ProcessIn(RunRequest& run) = 0;
     // The data file prefix and number are run.datPrefix and run.datNumber.
     virtual void ProcessOut(RunRequest& run) = 0;
+    // The engine's four connections, which the window's options test while no
+    // run is in progress; null for steps that open no database.
+    virtual TaskDatabases* databases() { return nullptr; }
 };
 
 } // namespace vantreo

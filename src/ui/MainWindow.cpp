@@ -8,11 +8,13 @@
 #include "shell/Texts.h"
 #include "engine/TaskDatabases.h"
 #include "tasks/TaskScheduler.h"
+#include "tasks/TaskSteps.h"
 #include "ui/DateDialog.h"
 #include "ui/DialogSuspension.h"
 #include "ui/LogViews.h"
 #include "ui/MasterScreen.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/OptionsDialog.h"
 #include "ui/PasswordDialog.h"
 #include "ui/Pictures.h"
 #include "ui/PropertyRows.h"
@@ -127,7 +129,10 @@ void MainWindow::connectCommands()
     connect(actions_.options, &QAction::triggered, this, &MainWindow::openOptions);
     connect(salesMonitorPage_, &SalesMonitorPage::optionsAvailableChanged, this, &MainWindow::setOptionsAvailable);
     connect(tray_, &TrayIcon::openRequested, this, &MainWindow::showFromTray);
-    connect(tray_, &TrayIcon::hideRequested, this, [this] { close(); });
+    connect(tray_, &TrayIcon::hideRequested, this, [this] {
+        saveMonitorLayouts();
+        close();
+    });
     connect(tray_, &TrayIcon::quitRequested, this, &MainWindow::requestQuit);
     // A desktop session that ends is a confirmed Quit.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { quitConfirmed(); },
@@ -136,15 +141,12 @@ void MainWindow::connectCommands()
 
 void MainWindow::applyVisibility()
 {
-    const bool logging = ctx_.logger.isEnabled();
     const bool talviren = ctx_.mode == OperatingMode::Talviren;
     const bool log2 = ReadKey(ctx_.settings, Key::SettingSection, Key::Log2);
     pages_->setTabVisible(pages_->indexOf(taskPage_), !talviren);
-    pages_->setTabVisible(pages_->indexOf(logView_), logging && !talviren);
     pages_->setTabVisible(pages_->indexOf(traceView_), log2 && !talviren);
     pages_->setTabVisible(pages_->indexOf(salesMonitorPage_), talviren);
-    actions_.viewTaskLog->setVisible(logging && !talviren);
-    actions_.popupViewTaskLog->setVisible(logging);
+    applyLogVisibility();
     actions_.runSelected->setVisible(!talviren);
     actions_.editTask->setVisible(!talviren);
     actions_.toolViewTaskLogDivider->setVisible(!talviren);
@@ -153,6 +155,16 @@ void MainWindow::applyVisibility()
     actions_.taskMenu->menuAction()->setVisible(!talviren);
     actions_.runMenu->menuAction()->setVisible(!talviren);
     pages_->setCurrentWidget(talviren ? static_cast<QWidget*>(salesMonitorPage_) : taskPage_);
+}
+
+// The "Log" page and every "View Task Log" command follow the logging switch.
+void MainWindow::applyLogVisibility()
+{
+    const bool logging = ctx_.logger.isEnabled();
+    const bool talviren = ctx_.mode == OperatingMode::Talviren;
+    pages_->setTabVisible(pages_->indexOf(logView_), logging && !talviren);
+    actions_.viewTaskLog->setVisible(logging && !talviren);
+    actions_.popupViewTaskLog->setVisible(logging);
 }
 
 void MainWindow::setOptionsAvailable(bool available)
@@ -237,6 +249,12 @@ bool MainWindow::confirm(const QString& text)
     return prompts_.confirm(this, text);
 }
 
+void MainWindow::showTaskConnections(const OpenTaskConnections& open)
+{
+    taskConnections_ = open;
+    statusPanels_->setPanel(3, ConnectionsPanelText(connectionLabels()));
+}
+
 // ---------------------------------------------------------------- commands
 
 int MainWindow::selectedTask() const
@@ -265,8 +283,17 @@ void MainWindow::refreshList()
     showChosenTask(taskPage_->taskList()->selectedRow());
 }
 
+void MainWindow::saveMonitorLayouts()
+{
+    if (ctx_.mode != OperatingMode::Talviren)
+        return;
+    salesMonitorPage_->saveLayout();
+    salesMonitorPage_->saveViewSettings();
+}
+
 void MainWindow::minimizeToTray()
 {
+    saveMonitorLayouts();
     saveListLayout();
     close();
 }
@@ -321,6 +348,7 @@ void MainWindow::requestQuit()
 {
     if (quitting_)
         return;
+    saveMonitorLayouts();
     const bool suspended = scheduler_.suspendForDialog();
     if (!prompts_.confirm(this, Texts::AreYouSureToQuit)) {
         if (suspended)
@@ -431,14 +459,24 @@ void MainWindow::runSelectedTask()
 
 void MainWindow::openOptions()
 {
-    DialogSuspension suspension(scheduler_);
-    if (!suspension.active())
-        return;
-    PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::Options, this);
-    if (!gate.ask())
-        return;
-    prompts_.information(this, QString(kNotAvailable).arg("The Options dialog"));
-    applyVisibility();
+    // The monitor's view settings go to the file first: the dialog writes its
+    // own [Graph] keys beside them and the monitor reads them all back after it.
+    saveMonitorLayouts();
+    {
+        DialogSuspension suspension(scheduler_);
+        if (!suspension.active())
+            return;
+        PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::Options, this);
+        if (!gate.ask())
+            return;
+        // No run is in progress and no task is armed: the engine's connections are free to test.
+        OptionsDialog dialog(ctx_, scheduler_.steps().databases(), prompts_, this);
+        dialog.exec();
+    } // every task is read again and re-armed, whichever button closed the dialog
+    showChosenTask(taskPage_->taskList()->selectedRow());
+    salesMonitorPage_->reloadViewSettings();
+    salesMonitorPage_->applyValueFormat();
+    applyLogVisibility();
 }
 
 void MainWindow::openMaintenance()
@@ -461,7 +499,7 @@ void MainWindow::openMaintenance()
 void MainWindow::statusTick()
 {
     statusPanels_->setPanel(0, ctx_.regional.formatDateTime(ctx_.clock.now()));
-    statusPanels_->setPanel(3, ConnectionsPanelText(salesConnectionLabels()));
+    statusPanels_->setPanel(3, ConnectionsPanelText(connectionLabels()));
     if (phase_ == 1) {
         phase_ = 2;
         if (options_.startMinimised)
@@ -472,11 +510,11 @@ void MainWindow::statusTick()
     companion_->tick();
 }
 
-QStringList MainWindow::salesConnectionLabels() const
+QStringList MainWindow::connectionLabels() const
 {
-    // The monitor's own connections, the on-line one first.
+    // The task engine's connections, then the monitor's own, the on-line one first.
     const SalesMonitor& monitor = salesMonitorPage_->monitor();
-    QStringList labels;
+    QStringList labels = TaskConnectionLabels(taskConnections_);
     if (monitor.lodrinOpen())
         labels << "-LTalviren-";
     if (monitor.backEndOpen())

@@ -59,6 +59,7 @@ public:
     void showError(const QString& text) override;
     void showInformation(const QString& text) override;
     bool confirm(const QString& text) override;
+    void showTaskConnections(const OpenTaskConnections& open) override;
 
     // Commands.
     void refreshList();
@@ -106,8 +107,11 @@ private:
     void buildPages();
     void connectCommands();
     void applyVisibility();
+    void applyLogVisibility();
     void setOptionsAvailable(bool available);
-    QStringList salesConnectionLabels() const;
+    // In the Talviren mode, before a toolbar command or hiding from the tray.
+    void saveMonitorLayouts();
+    QStringList connectionLabels() const;
     ListLayout listLayout() const;
     void showChosenTask(int row);
     void restorePlacement();
@@ -140,6 +144,8 @@ private:
     bool listEventsBlocked_ = false;
     QString selectedProcessingKind_;
     bool busy_ = false;
+    // The task engine's connections as last reported.
+    OpenTaskConnections taskConnections_;
     // False while the sales monitor is started.
     bool optionsAvailable_ = true;
 };

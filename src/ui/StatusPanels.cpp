@@ -9,6 +9,20 @@ QString ConnectionsPanelText(const QStringList& openConnectionLabels)
     return "-" + openConnectionLabels.join(QString()) + "-";
 }
 
+QStringList TaskConnectionLabels(const OpenTaskConnections& open)
+{
+    QStringList labels;
+    if (open.backEnd)
+        labels << "-BackEnd-";
+    if (open.svrKirrel)
+        labels << "-SvrKirrel-";
+    if (open.kirrel)
+        labels << "-Kirrel-";
+    if (open.lodrin)
+        labels << "-Talviren-";
+    return labels;
+}
+
 StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
 {
     const int widths[4] = {200, 200, 100, 350};

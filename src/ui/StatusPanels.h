@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/FrontEnd.h"
+
 #include <QStatusBar>
 #include <QStringList>
 
@@ -8,6 +10,9 @@ namespace vantreo {
 
 // Panel 3: "-", then each open connection's label, then "-" ("--" when none).
 QString ConnectionsPanelText(const QStringList& openConnectionLabels);
+// The labels of the task engine's open connections, in the panel's order:
+// "-BackEnd-", "-SvrKirrel-", "-Kirrel-", "-Talviren-".
+QStringList TaskConnectionLabels(const OpenTaskConnections& open);
 
 // The four status bar panels: clock, FTP state, executable name, connections.
 class StatusPanels : public QStatusBar {

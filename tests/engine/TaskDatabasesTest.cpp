@@ -140,6 +140,48 @@ TEST_F(TaskDatabasesTest, ParameterLinesCarryTheLoginDefaults)
     }
 }
 
+// "B F T O" with the open ones named, the closed ones as "-".
+QString Shown(const OpenTaskConnections& open)
+{
+    return QString(open.backEnd ? "B" : "-") + (open.svrKirrel ? "F" : "-") + (open.kirrel ? "T" : "-") +
+           (open.lodrin ? "O" : "-");
+}
+
+TEST_F(TaskDatabasesTest, TheFrontEndHearsWhichConnectionsAreOpenAfterEveryChange)
+{
+    auto& reports = installation.frontEnd.taskConnections;
+    writeIni("DB_Filename_BackEnd=" + backEnd + "\nDB_Filename_Lodrin=" + pos + "\n");
+    TaskDatabases databases(installation.context());
+    ASSERT_TRUE(databases.ConnectTaskDatabases(3, true));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Shown(reports.back()), "B--O");
+    databases.ConnectTaskDatabases(3, false);
+    EXPECT_EQ(Shown(reports.back()), "----");
+
+    // A refused connection leaves none open, and says so.
+    writeIni("DB_Filename_BackEnd=" + backEnd + "\nDB_Filename_SvrKirrel=" + installation.path("Missing.fdb") + "\n");
+    ASSERT_FALSE(databases.ConnectTaskDatabases(3, true));
+    EXPECT_EQ(Shown(reports.back()), "----");
+}
+
+TEST_F(TaskDatabasesTest, ATestOpensAndClosesOneConnectionWithTheGivenParameters)
+{
+    writeIni("");
+    TaskDatabases databases(installation.context());
+    const QStringList good = test::EmbeddedParameters(pos);
+    EXPECT_TRUE(databases.TestConnection('O', good));
+    EXPECT_FALSE(databases.database('O').isOpen());
+    EXPECT_EQ(databases.database('O').parameters(), good);
+    EXPECT_TRUE(databases.database('B').parameters().isEmpty());
+    EXPECT_FALSE(databases.TestConnection('F', test::EmbeddedParameters(installation.path("Missing.fdb"))));
+    EXPECT_FALSE(databases.database('F').isOpen());
+    ASSERT_EQ(installation.frontEnd.taskConnections.size(), 2u);
+    EXPECT_EQ(Shown(installation.frontEnd.taskConnections.back()), "----");
+    // The next connect call takes the settings again.
+    databases.ConnectTaskDatabases(3, false);
+    EXPECT_EQ(databases.database('O').serverName(), "");
+}
+
 TEST(TaskDatabasesMode, MorgasetNeverConnectsNorLogs)
 {
     test::TestInstallation installation("MorgasetSync");

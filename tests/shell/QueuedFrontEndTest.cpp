@@ -17,6 +17,10 @@ public:
     void setBusy(bool busy) override { note(busy ? "busy" : "idle"); }
     void logLineWritten(const QString& line) override { note("log " + line); }
     void showError(const QString& text) override { note("error " + text); }
+    void showTaskConnections(const OpenTaskConnections& open) override
+    {
+        note(QString("connections ") + (open.backEnd ? "B" : "") + (open.lodrin ? "O" : ""));
+    }
     bool confirm(const QString& text) override
     {
         note("confirm " + text);
@@ -59,6 +63,23 @@ TEST(QueuedFrontEnd, CallsFromAnotherThreadArriveInOrderOnTheFrontEndsThread)
         EXPECT_EQ(thread, QThread::currentThread());
     // A worker never waits for an answer: "no", and the front end is not asked.
     EXPECT_FALSE(confirmed);
+}
+
+TEST(QueuedFrontEnd, TheEnginesConnectionsReachTheFrontEndsThread)
+{
+    ThreadNotingFrontEnd target;
+    QueuedFrontEnd queued(target);
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        OpenTaskConnections open;
+        open.backEnd = open.lodrin = true;
+        queued.showTaskConnections(open);
+        queued.showTaskConnections({});
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    ASSERT_TRUE(WaitFor([&] { return target.calls.size() == 2; }));
+    EXPECT_EQ(target.calls, QStringList({"connections BO", "connections "}));
+    EXPECT_EQ(target.threads.first(), QThread::currentThread());
 }
 
 TEST(QueuedFrontEnd, CallsOnItsOwnThreadGoStraightThrough)

@@ -92,11 +92,17 @@ public:
         add(confirmations, text);
         return confirmAnswer;
     }
+    void showTaskConnections(const OpenTaskConnections& open) override
+    {
+        QMutexLocker lock(&mutex_);
+        taskConnections.push_back(open);
+    }
 
     QStringList statuses, logLines, logFiles, traces, errors, informations, confirmations;
     std::vector<ProgressState> progress;
     std::vector<TrayPicture> pictures;
     std::vector<bool> busyStates;
+    std::vector<OpenTaskConnections> taskConnections;
     bool confirmAnswer = true;
 
 private:

@@ -50,7 +50,11 @@ public:
     bool ConnectTaskDatabases(RunRequest&, bool) override { return false; }
     void ProcessIn(RunRequest&) override {}
     void ProcessOut(RunRequest&) override {}
+    TaskDatabases* databases() override { return engine; }
     void release() { gate.release(); }
+
+    // The engine connections the window's options test; none unless a test sets them.
+    TaskDatabases* engine = nullptr;
 
     std::atomic<bool> hold{false};
     QSemaphore entered;

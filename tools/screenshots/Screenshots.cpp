@@ -1,5 +1,6 @@
-// Draws the operator's window, its tray menu, the password gate and the task
-// editor's pages of a small demo installation into PNG files for the documentation (scripts/screenshots.sh).
+// Draws the operator's window, its tray menu, the password gate, the task editor's
+// pages and the pages of the Options dialog of a small demo installation into PNG
+// files for the documentation (scripts/screenshots.sh).
 #include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
@@ -9,6 +10,7 @@
 #include "ui/MainWindow.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/LinkBar.h"
+#include "ui/OptionsDialog.h"
 #include "ui/PasswordDialog.h"
 #include "ui/ProcessingFilesGroup.h"
 #include "ui/TaskEditDialog.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -122,5 +125,26 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     ok = Save(&editor, out + "/task-editor-filter-criteria.png") && ok;
     editor.hide();
+    const auto savePage = [&](OptionsDialog& dialog, QWidget* page, const QString& file) {
+        dialog.pages()->setCurrentWidget(page);
+        dialog.show();
+        QApplication::processEvents();
+        const bool saved = Save(&dialog, file);
+        dialog.hide();
+        return saved;
+    };
+    {
+        OptionsDialog options(context, nullptr, prompts, &window);
+        ok = savePage(options, options.generalPage(), out + "/options-general.png") && ok;
+        ok = savePage(options, options.databasePage(), out + "/options-database.png") && ok;
+    }
+    {
+        // The "Data" page belongs to the on-line sales program.
+        QueuedFrontEnd salesFrontEnd;
+        AppContext sales(dir.filePath("talviren"), clock, pause, salesFrontEnd);
+        LoadProgramSettings(sales);
+        OptionsDialog options(sales, nullptr, prompts, &window);
+        ok = savePage(options, options.dataPage(), out + "/options-data.png") && ok;
+    }
     return ok ? 0 : 1;
 }
