@@ -18,7 +18,7 @@ const QString kLineBreak = "\r\n";
 
 bool keepsExisting(const FtpSession& session)
 {
-    return session.site.flag == "F";
+    return session.site.keepExisting;
 }
 
 // Stores one local file: under its bare name when existing files are kept, else
@@ -56,11 +56,11 @@ bool reachWorkingDirectory(TransferRun& run, FtpSession& session, const QString&
 
 } // namespace
 
-void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, const QString& destinationEntry)
+void FileToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& sourceFile, const Endpoint& destination)
 {
-    const QString source = SourceFileOf(run, sourceEntry);
+    const QString source = SourceFileOf(run, sourceFile);
     FtpSession session;
-    session.site = ReadFtpSiteEntry(destinationEntry);
+    session.site = destination;
     session.workingDirectory = session.site.workingDirectory;
     const QString remotePath = JoinPath(session.workingDirectory, FileNameOf(source));
     OpenFtpSession(run, factory, session, kDestinationSide);
@@ -90,12 +90,11 @@ void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourc
     CloseFtpSession(run, session, kDestinationSide);
 }
 
-void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry,
-                    const QString& destinationEntry)
+void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& source, const Endpoint& destination)
 {
-    const QString sourceDirectory = DirectoryOf(sourceEntry);
+    const QString sourceDirectory = DirectoryOf(source);
     FtpSession session;
-    session.site = ReadFtpSiteEntry(destinationEntry);
+    session.site = destination;
     session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
     session.pathFailed = false;
     const QStringList entries = ListSourceDirectory(sourceDirectory);

@@ -33,20 +33,18 @@ QString HostStatusHead(const FtpSession& session)
 void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& session, const char* side)
 {
     session.client = factory.createClient();
-    const FtpSiteEndpoint& site = session.site;
-    if (!site.host.isEmpty() && !site.port.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
-        bool isNumber = false;
-        const int port = site.port.toInt(&isNumber);
-        if (!isNumber)
-            throw Error(QString(Texts::NotAValidInteger).arg(site.port));
+    const Endpoint& site = session.site;
+    if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
+        if (!site.portValid)
+            throw Error(QString(Texts::NotAValidInteger).arg(site.portText));
         reportEvent(run, session, side, QString(Texts::Connecting) + "...");
         try {
             FtpSettings settings;
             settings.host = site.host;
-            settings.port = port;
+            settings.port = site.port;
             settings.user = site.user;
             settings.password = site.password;
-            settings.passive = site.passive == "T";
+            settings.passive = site.passive;
             session.client->connect(settings);
         } catch (const std::exception&) {
             run.sourceFailed = true;

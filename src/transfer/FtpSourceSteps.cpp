@@ -26,13 +26,12 @@ QString printable(QString name)
 
 } // namespace
 
-void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, FtpSource& source)
+void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& site, FtpSource& source)
 {
     FtpSession& session = source.session;
-    session.site = ReadFtpSiteEntry(sourceEntry);
+    session.site = site;
     session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
     session.pathFailed = false;
-    source.flag = session.site.flag;
     source.names.clear();
     source.sizes.clear();
     OpenFtpSession(run, factory, session, kSourceSide);
@@ -56,11 +55,10 @@ void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const QString& s
     }
 }
 
-void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinationEntry)
+void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destination)
 {
     FtpSession& session = source.session;
-    const QString directory = DirectoryOf(destinationEntry);
-    const QString flag = EntryField(destinationEntry, 2);
+    const QString directory = DirectoryOf(destination);
     if (!session.connected()) {
         ReportConnectFail(run, session, kSourceSide);
         return;
@@ -88,14 +86,14 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinat
                        " " + kLineBreak + TransferRun::bracket(Texts::Source) + remote + " " + kLineBreak +
                        TransferRun::bracket(Texts::Destination) + local);
             run.trayFor(static_cast<int>(k - 1));
-            if (IsLocalFile(local) && flag == "F") {
+            if (IsLocalFile(local) && destination.keepExisting) {
                 run.logBoth(Texts::DestinationFound, local);
                 continue;
             }
             try {
                 // Flag "T" replaces the local file when the whole download is in;
                 // any other flag refuses to overwrite it.
-                RetrieveWhole(*session.client, name, local, flag == "T");
+                RetrieveWhole(*session.client, name, local, destination.deleteOrReplace);
                 run.wait(1000);
                 run.log(Texts::Destination, local);
             } catch (const std::exception&) {
@@ -119,7 +117,7 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
     }
     bool deleteFailed = false;
     try {
-        if (run.pairHandled && source.flag == "T" && !run.sourceFailed) {
+        if (run.pairHandled && session.site.deleteOrReplace && !run.sourceFailed) {
             const qsizetype n = source.names.size();
             qsizetype kept = 0;
             for (qsizetype k = 1; k <= n; ++k) {
