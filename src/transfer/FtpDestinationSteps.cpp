@@ -1,6 +1,7 @@
 #include "transfer/FtpDestinationSteps.h"
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/FtpSession.h"
 #include "transfer/LocalEndpoints.h"
@@ -13,8 +14,6 @@
 namespace vantreo {
 
 namespace {
-
-const QString kLineBreak = "\r\n";
 
 bool keepsExisting(const FtpSession& session)
 {
@@ -69,9 +68,7 @@ void FileToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& sour
     try {
         if (reachWorkingDirectory(run, session, source)) {
             session.client->prepareProgress(source, LocalFileSize(source));
-            run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
-                       QString::number(run.percentage()) + "% " + kLineBreak + TransferRun::bracket(Texts::Source) +
-                       source + " " + kLineBreak + TransferRun::bracket(Texts::Destination) + remotePath);
+            run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), std::nullopt, source, remotePath));
             if (!IsLocalFile(source)) {
                 run.logBoth(Texts::SourceNotFound, source);
                 run.logBoth(Texts::Destination, remotePath);
@@ -111,11 +108,8 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint&
                     const QString& path = entries[k - 1];
                     const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
                     session.client->prepareProgress(path, SizeOfLocalFile(path));
-                    run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
-                               QString::number(run.percentage()) + "% " + TransferRun::bracket(Texts::Files) +
-                               QString::number(k) + " of " + QString::number(n) + " " + kLineBreak +
-                               TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
-                               TransferRun::bracket(Texts::Destination) + remotePath);
+                    run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(),
+                                                 StatusTexts::FileOfFolder{k, n}, path, remotePath));
                     run.trayFor(static_cast<int>(k - 1));
                     if (IsDotEntry(path) || !IsLocalFile(path))
                         continue;

@@ -2,6 +2,7 @@
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalPublish.h"
 #include "transfer/TransferPaths.h"
@@ -15,7 +16,7 @@ namespace {
 
 void reportEvent(TransferRun& run, const FtpSession& session, const char* side, const QString& event)
 {
-    run.status(HostStatusHead(session) + side + " " + event);
+    run.status(StatusTexts::HostEvent(session.site.host, side, event));
 }
 
 QString eventLine(const FtpSession& session, const char* side, const char* event)
@@ -27,7 +28,7 @@ QString eventLine(const FtpSession& session, const char* side, const char* event
 
 QString HostStatusHead(const FtpSession& session)
 {
-    return TransferRun::bracket(Texts::Host) + session.site.host + " ";
+    return StatusTexts::HostHead(session.site.host);
 }
 
 void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& session, const char* side)
@@ -86,7 +87,7 @@ void ReportWorkingDirectory(TransferRun& run, FtpSession& session, const char* s
     const QString value = QString(side) == kSourceSide
                               ? session.site.host + " " + side + " " + current + " " + Texts::Connected
                               : session.site.host + " " + current + " " + side + " " + Texts::Connected;
-    run.status(TransferRun::bracket(Texts::Host) + value);
+    run.status(StatusTexts::HostLine(value));
     run.log(Texts::Host, value);
 }
 

@@ -1,5 +1,6 @@
 #include "transfer/FtpSourceSteps.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalEndpoints.h"
 #include "transfer/RemoteFileExists.h"
@@ -11,8 +12,6 @@
 namespace vantreo {
 
 namespace {
-
-const QString kLineBreak = "\r\n";
 
 // A listed name as it may appear in a log line: control characters become "?".
 QString printable(QString name)
@@ -81,10 +80,8 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destina
             const QString remote = session.workingDirectory + "/" + name;
             const QString local = JoinPath(directory, name);
             session.client->prepareProgress(remote, source.sizes[k - 1]);
-            run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) +
-                       "% " + TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) +
-                       " " + kLineBreak + TransferRun::bracket(Texts::Source) + remote + " " + kLineBreak +
-                       TransferRun::bracket(Texts::Destination) + local);
+            const StatusTexts::FileOfFolder file{k, n};
+            run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), file, remote, local));
             run.trayFor(static_cast<int>(k - 1));
             if (IsLocalFile(local) && destination.keepExisting) {
                 run.logBoth(Texts::DestinationFound, local);
@@ -122,9 +119,8 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
             qsizetype kept = 0;
             for (qsizetype k = 1; k <= n; ++k) {
                 const QString& name = source.names[k - 1];
-                run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " +
-                           QString::number(n) + " " + TransferRun::bracket(Texts::Files) + session.workingDirectory +
-                           "/" + printable(name));
+                const QString path = session.workingDirectory + "/" + printable(name);
+                run.status(StatusTexts::Delete(HostStatusHead(session), {k, n}, path));
                 run.trayFor(static_cast<int>(k - 1));
                 if (run.fileFailed(name))
                     ++kept; // not fetched everywhere: it stays on the server

@@ -2,6 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "definition/EndpointEntry.h"
 #include "transfer/LocalEndpoints.h"
@@ -15,8 +16,6 @@
 namespace vantreo {
 
 namespace {
-
-const QString kLineBreak = "\r\n";
 
 bool isFile(const QString& path)
 {
@@ -62,9 +61,7 @@ void FileToDirectory(TransferRun& run, const Endpoint& sourceFile, const Endpoin
 
     // A flag "T" destination is replaced by the rename at the end of the copy, so
     // it stays in place when the source is missing or the copy fails.
-    run.status(TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) + "% " + kLineBreak +
-               TransferRun::bracket(Texts::Source) + source + " " + kLineBreak +
-               TransferRun::bracket(Texts::Destination) + destination);
+    run.status(StatusTexts::Copy({}, run.percentage(), std::nullopt, source, destination));
 
     if (!isFile(source)) {
         run.logBoth(Texts::SourceNotFound, source);
@@ -111,10 +108,7 @@ void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoi
             run.trayFor(static_cast<int>(k - 1));
             if (IsDotEntry(path) || !isFile(path))
                 continue;
-            run.status(TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) + "% " +
-                       TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) + " " +
-                       kLineBreak + TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
-                       TransferRun::bracket(Texts::Destination) + target);
+            run.status(StatusTexts::Copy({}, run.percentage(), StatusTexts::FileOfFolder{k, n}, path, target));
             if (refuseCopyOntoItself(run, path, target))
                 continue;
             if (isFile(target) && destination.keepExisting) {
@@ -164,8 +158,7 @@ void DeleteDirectorySource(TransferRun& run, const Endpoint& source)
             const QString& path = entries[k - 1];
             if (IsDotEntry(path) || !isFile(path) || !run.wasOffered(path) || run.fileFailed(path))
                 continue;
-            run.status(TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " + QString::number(n) + " " +
-                       TransferRun::bracket(Texts::Files) + path);
+            run.status(StatusTexts::Delete({}, {k, n}, path));
             run.trayFor(static_cast<int>(k - 1));
             const bool gone = DeleteFileRetry(run.ctx.pause, path);
             allDeleted = gone && allDeleted;

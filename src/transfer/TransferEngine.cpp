@@ -18,7 +18,8 @@ void RefuseFtpToFtp(TransferRun& run, const Endpoint& destination)
 {
     const QString directory = WithoutTrailing(destination.workingDirectory, '/');
     run.sourceFailed = true;
-    run.logBoth(Texts::Host, destination.host + " " + Texts::Destination + " " + directory + " " + Texts::FtpToFtpNotAvailable);
+    run.logBoth(Texts::Host,
+                destination.host + " " + Texts::Destination + " " + directory + " " + Texts::FtpToFtpNotAvailable);
 }
 
 } // namespace
