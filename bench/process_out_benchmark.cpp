@@ -18,6 +18,7 @@
 #include "exchange/ContextBindings.h"
 #include "exchange/ExportCatalogue.h"
 #include "exchange/ProcessOut.h"
+#include "definition/RunRequest.h"
 #include "exchange/TableStatements.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
@@ -108,6 +109,7 @@ int phaseProcessOut(const QString& dir)
     const QueryQuartet queries{databases.query('B'), databases.query('F'), databases.query('O'),
                                databases.query('T')};
     ProcessOutRequest request;
+    request.definition = MakeRunRequest(installation.context, kTask, false, "1.Bench").definition;
     request.task = kTask;
     request.caption = "1.Bench";
     request.fileNumber = "1";

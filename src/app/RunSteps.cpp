@@ -1,6 +1,5 @@
 #include "app/RunSteps.h"
 #include "definition/SettingsKeys.h"
-#include "definition/TaskKeys.h"
 #include "engine/DatabaseLogin.h"
 #include "exchange/CategoryExport.h"
 #include "exchange/ProcessIn.h"
@@ -46,8 +45,8 @@ void RunSteps::ProcessIn(RunRequest& run)
     settings.task = run.task;
     settings.caption = run.caption;
     settings.separator = run.separator;
-    settings.unscramble = ReadKey(context_.settings, TaskSection(run.task), Key::ProcessingFileEncrypt);
-    settings.deleteRecordsNotSent = ReadKey(context_.settings, Key::SettingSection, Key::ProcessInDeleteRecord);
+    settings.unscramble = run.definition.fileEncrypt;
+    settings.deleteRecordsNotSent = run.processInDeleteRecord;
     settings.flagFile = context_.exeDir + kImportFlagFile;
 
     // The store master is read on a connection of its own, beside the import's transactions.

@@ -61,4 +61,45 @@ FtpSiteEndpoint ReadFtpSiteEntry(const QString& entry)
     return site;
 }
 
+Endpoint ParseEndpoint(const QString& entry)
+{
+    Endpoint endpoint;
+    endpoint.kind = EntryKind(entry);
+    switch (endpoint.kind) {
+    case EndpointKind::File:
+    case EndpointKind::Directory: {
+        const PathEndpoint stored = ReadPathEntry(entry);
+        endpoint.path = stored.path;
+        endpoint.deleteOrReplace = stored.flag == "T";
+        endpoint.keepExisting = stored.flag == "F";
+        break;
+    }
+    case EndpointKind::FtpSite: {
+        const FtpSiteEndpoint site = ReadFtpSiteEntry(entry);
+        endpoint.host = site.host;
+        endpoint.portText = site.port;
+        endpoint.port = site.port.toInt(&endpoint.portValid);
+        endpoint.user = site.user;
+        endpoint.password = site.password;
+        endpoint.workingDirectory = site.workingDirectory;
+        endpoint.deleteOrReplace = site.flag == "T";
+        endpoint.keepExisting = site.flag == "F";
+        endpoint.passive = site.passive == "T";
+        break;
+    }
+    case EndpointKind::Unknown:
+        break;
+    }
+    return endpoint;
+}
+
+QList<Endpoint> ParseEndpoints(const QStringList& entries)
+{
+    QList<Endpoint> endpoints;
+    endpoints.reserve(entries.size());
+    for (const QString& entry : entries)
+        endpoints << ParseEndpoint(entry);
+    return endpoints;
+}
+
 } // namespace vantreo

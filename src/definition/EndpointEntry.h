@@ -1,7 +1,9 @@
 #pragma once
 #include "shell/CipherKeys.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Endpoint entries: one line of "->"-joined fields whose field 0 names the kind.
 //   file       "*F*->path->flag"
@@ -50,5 +52,32 @@ PathEndpoint ReadPathEntry(const QString& entry);
 QString BuildFtpSiteEntry(const FtpSiteEndpoint& site);
 // Reads fields 1 to 7 of an FTP site entry and deciphers the password.
 FtpSiteEndpoint ReadFtpSiteEntry(const QString& entry);
+
+// One entry as the transfer step uses it, parsed once per run: the step reads
+// these values and never the entry's text. An entry of no known kind keeps only
+// its kind; the step does nothing for it.
+struct Endpoint {
+    EndpointKind kind = EndpointKind::Unknown;
+    QString path;              // file or directory: field 1 as stored
+    QString host;              // FTP site: field 1
+    QString portText;          // FTP site: field 2 as stored; empty means not given
+    int port = 0;              // its value when portValid
+    bool portValid = false;    // false for a text that is not a whole number (kept above for the message)
+    QString user;
+    QString password;          // deciphered
+    QString workingDirectory;  // as stored, segments separated by "/"
+    // Flag "T": a source is deleted once copied everywhere, a destination replaces
+    // an existing file. Flag "F": a destination keeps an existing file. Any other
+    // flag value sets neither: no deletion, and no skipping of an existing file.
+    bool deleteOrReplace = false;
+    bool keepExisting = false;
+    bool passive = false;      // field 7 is "T"
+
+    // Field 1 is not empty: a pair with an empty path or host is passed over.
+    bool given() const { return !(kind == EndpointKind::FtpSite ? host : path).isEmpty(); }
+};
+
+Endpoint ParseEndpoint(const QString& entry);
+QList<Endpoint> ParseEndpoints(const QStringList& entries);
 
 } // namespace vantreo

@@ -17,6 +17,8 @@ RunRequest MakeRunRequest(const AppContext& ctx, int task, bool manual, const QS
     request.datNumber = ReadDatNumber(ctx.settings, task);
     request.separator = ctx.csv;
     request.datDateTimeFiles = ctx.datDateTimeFiles;
+    request.svrKirrelSummary = ReadKey(ctx.settings, Key::SettingSection, Key::ProcessOutSvrKirrelSummary);
+    request.processInDeleteRecord = ReadKey(ctx.settings, Key::SettingSection, Key::ProcessInDeleteRecord);
     request.manualRun = manualRun;
     return request;
 }

@@ -30,6 +30,8 @@ struct RunRequest {
     QString datNumber;         // `Processing_File_Dat` as stored, default "0"
     QString separator;         // column separator of data files (`CSV`)
     bool datDateTimeFiles = false;
+    bool svrKirrelSummary = false;     // [Setting] Process_Out_SVRKIRREL_Summary
+    bool processInDeleteRecord = false; // [Setting] Process_In_Delete_Record
     // Set by the Process Out step and read by the transfer step of the same run.
     QString datDateSuffix;
     ManualRun manualRun;

@@ -37,6 +37,11 @@ int TaskDefinition::stockFieldsLeftOutCount() const
     return static_cast<int>(std::count(stockFieldLeftOut.begin(), stockFieldLeftOut.end(), true));
 }
 
+const QString& TaskDefinition::categoryText(const CategoryInfo& category) const
+{
+    return categoryTexts.at(static_cast<size_t>(&category - Categories().data()));
+}
+
 TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettings& regional, const QString& exeDir,
                                   int task, const QDateTime& now, DefinitionDefaults defaults)
 {
@@ -61,11 +66,20 @@ TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettin
     d.storeInvCode = ReadKey(settings, s, Key::ProcessingStoreInvCode);
     d.storeInvFromToCode = ReadKey(settings, s, Key::ProcessingStoreInvFromToCode);
     d.storeMoveCode = ReadKey(settings, s, Key::ProcessingStoreMoveCode);
-    d.storeMoveCondition = ReadKey(settings, s, Key::ProcessingStoreMoveCondition) == "<>" ? "<>" : "=";
+    const QString condition = ReadKey(settings, s, Key::ProcessingStoreMoveCondition);
+    d.storeMoveCondition = (editor ? condition : condition.trimmed()) == "<>" ? "<>" : "=";
     const auto categories = Categories();
     for (size_t i = 0; i < categories.size(); ++i) {
-        if (categories[i].shown || !editor)
-            d.categories[i] = ModeQuadruple::parse(ReadCategoryText(settings, task, categories[i]));
+        if (categories[i].shown || !editor) {
+            const QString text = ReadCategoryText(settings, task, categories[i]);
+            d.categories[i] = ModeQuadruple::parse(text);
+            if (!editor)
+                d.categoryTexts[i] = text;
+        }
+    }
+    if (!editor) {
+        d.fileEncrypt = ReadKey(settings, s, Key::ProcessingFileEncrypt);
+        d.allStores = ReadKey(settings, s, Key::ProcessingAllStore);
     }
 
     d.sources = ReadSources(settings, task);

@@ -38,6 +38,12 @@ struct TaskDefinition {
     QString storeMoveCondition = "="; // "=" or "<>"
     std::array<ModeQuadruple, kCategoryCount> categories{};
 
+    // Read for a run only: the editor neither shows nor changes them.
+    bool fileEncrypt = true; // Processing_File_Encrypt; the editor always writes "1"
+    bool allStores = false;  // Processing_All_Store: every store filter off; never written by the editor
+    // Each category's mode text as stored; the export reads it strictly, not as the editor does.
+    std::array<QString, kCategoryCount> categoryTexts{};
+
     // Endpoints
     QStringList sources;
     QStringList destinations;
@@ -57,6 +63,8 @@ struct TaskDefinition {
     QString datPrefix() const;
     // Number of stock fields left out.
     int stockFieldsLeftOutCount() const;
+    // The stored mode text of one of the rows of Categories() (a run's load).
+    const QString& categoryText(const CategoryInfo& category) const;
 
     bool operator==(const TaskDefinition&) const = default;
 };
@@ -64,7 +72,8 @@ struct TaskDefinition {
 // Whose defaults a load applies where they differ. The editor's processing
 // folder is the task's own, "Data/Task0007", and it does not read the rows of
 // categories it does not show (they start at None); a run's folder is the
-// shared "Data" and it reads every category.
+// shared "Data" and it reads every category. Only a run reads the values the
+// editor never changes, and it takes the movement comparison "<>" with blanks around it.
 enum class DefinitionDefaults { Editor, Run };
 
 // Loads task `task`: "now" supplies today and the current time for missing

@@ -57,14 +57,7 @@ BoundStatement::~BoundStatement()
 {
     for (auto& entry : layouts_)
         entry.second->release();
-    if (statement_) {
-        fb::Status status;
-        try {
-            statement_->free(status.get());
-        } catch (const FbException&) {
-            statement_->release();
-        }
-    }
+    fb::EndElseRelease(statement_, [](auto* statement, auto* status) { statement->free(status); });
 }
 
 IMessageMetadata* BoundStatement::metadataFor(const std::vector<BoundValue>& values)

@@ -95,16 +95,8 @@ void Database::close() noexcept
 {
     for (Query* query : queries_)
         query->close();
-    if (!attachment_)
-        return;
-    fb::Status status;
-    try {
-        attachment_->detach(status.get());
-    } catch (const FbException&) {
-        // A lost connection cannot be detached cleanly; let the library drop it.
-        attachment_->release();
-    }
-    attachment_ = nullptr;
+    // A lost connection cannot be detached cleanly; the library then drops it.
+    fb::EndElseRelease(attachment_, [](auto* attachment, auto* status) { attachment->detach(status); });
 }
 
 bool IsServerName(const QString& name)

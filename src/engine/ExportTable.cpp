@@ -7,6 +7,7 @@
 #include "engine/RecordEncoder.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 
 #include <QDir>
@@ -91,13 +92,6 @@ private:
     DataFileOutput* output_;
 };
 
-QString progressText(const QString& table, qint64 row, qint64 rowCount)
-{
-    // Ties round to even, as the percentages always have.
-    const auto percent = static_cast<qint64>(std::nearbyint(double(row + 1) / double(rowCount + 1) * 100.0));
-    return QString("[%1 %2] %3% %4/%5").arg(Texts::ProcessingOut, table).arg(percent).arg(row).arg(rowCount);
-}
-
 // Rows between two looks at the stop flag and the progress display.
 constexpr qint64 kRowsPerCheck = 256;
 // At most four progress texts a second: the first and the last row always show.
@@ -121,7 +115,7 @@ public:
         if (!edge && now - shown_ < kProgressInterval)
             return;
         shown_ = now;
-        frontEnd_.showStatus(progressText(table_, n, rowCount_));
+        frontEnd_.showStatus(StatusTexts::ExportProgress(table_, n, rowCount_));
     }
 
 private:

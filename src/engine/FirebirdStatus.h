@@ -26,4 +26,21 @@ private:
 // The engine's message of a failed call, on one line.
 QString ErrorText(const Firebird::FbException& failure);
 
+// Ends a Firebird object with `end` (detach, close, free, roll back), which
+// also releases it; when that fails, as it does on a lost connection, releases
+// the handle instead so the library drops it. The handle is null afterwards.
+template <typename Handle, typename End>
+void EndElseRelease(Handle*& handle, End end) noexcept
+{
+    if (!handle)
+        return;
+    Status status;
+    try {
+        end(handle, status.get());
+    } catch (const Firebird::FbException&) {
+        handle->release();
+    }
+    handle = nullptr;
+}
+
 } // namespace vantreo::fb

@@ -220,23 +220,8 @@ qint64 Query::countRows()
 
 void Query::close() noexcept
 {
-    fb::Status status;
-    if (cursor_) {
-        try {
-            cursor_->close(status.get());
-        } catch (const FbException&) {
-            cursor_->release();
-        }
-        cursor_ = nullptr;
-    }
-    if (statement_) {
-        try {
-            statement_->free(status.get());
-        } catch (const FbException&) {
-            statement_->release();
-        }
-        statement_ = nullptr;
-    }
+    fb::EndElseRelease(cursor_, [](auto* cursor, auto* status) { cursor->close(status); });
+    fb::EndElseRelease(statement_, [](auto* statement, auto* status) { statement->free(status); });
     if (transaction_) {
         try {
             transaction_->commit();

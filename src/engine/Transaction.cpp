@@ -54,16 +54,8 @@ void Transaction::commit()
 
 void Transaction::rollback() noexcept
 {
-    if (!handle_)
-        return;
-    fb::Status status;
-    try {
-        handle_->rollback(status.get());
-    } catch (const FbException&) {
-        // The connection is gone; the server rolls back on its own.
-        handle_->release();
-    }
-    handle_ = nullptr;
+    // When the connection is gone, the server rolls back on its own.
+    fb::EndElseRelease(handle_, [](auto* transaction, auto* status) { transaction->rollback(status); });
 }
 
 } // namespace vantreo

@@ -7,6 +7,7 @@
 #include "exchange/ImportTarget.h"
 #include "exchange/OnlineSales.h"
 #include "shell/AppContext.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 
 #include <QElapsedTimer>
@@ -20,12 +21,6 @@ namespace {
 constexpr int kMaxFieldCount = 32767;
 // Progress is shown at most this often (display pacing only).
 constexpr qint64 kProgressIntervalMsecs = 250;
-
-qint64 roundedPercent(qint64 done, qint64 total)
-{
-    // Ties round to even, as the export's percentages do.
-    return static_cast<qint64>(std::nearbyint(double(done + 1) / double(total + 1) * 100.0));
-}
 
 // The state of the section being read.
 struct Section {
@@ -339,14 +334,8 @@ private:
         if (s.records != 1 && progressClock_.elapsed() < kProgressIntervalMsecs)
             return;
         progressClock_.restart();
-        const QString text = QString("[%1] %2% [%3] %4% %5/%6")
-                                 .arg(Texts::ProcessingIn)
-                                 .arg(roundedPercent(lines_.index(), lines_.lineCount()))
-                                 .arg(s.definition.table)
-                                 .arg(roundedPercent(s.records, s.recordCount))
-                                 .arg(s.records)
-                                 .arg(s.recordCount);
-        context_.frontEnd.showStatus(text);
+        context_.frontEnd.showStatus(StatusTexts::ImportProgress(lines_.index(), lines_.lineCount(),
+                                                                 s.definition.table, s.records, s.recordCount));
         context_.frontEnd.setTrayPicture(s.records % 2 ? TrayPicture::Running : TrayPicture::RunningAlternate);
     }
 

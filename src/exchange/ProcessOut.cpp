@@ -4,8 +4,6 @@
 #include "exchange/ContextBindings.h"
 #include "exchange/ExportCatalogue.h"
 #include "definition/RunRequest.h"
-#include "definition/SettingsKeys.h"
-#include "definition/TaskKeys.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
@@ -32,10 +30,8 @@ void removeOld(AppContext& context, const QString& path)
 
 ExportFrame runFrame(AppContext& context, const ProcessOutRequest& request)
 {
-    const QString section = TaskSection(request.task);
-    const int days = ReadProcessingDays(context.settings, request.task, 1);
-    const int minDay = static_cast<int>(ReadKey(context.settings, section, Key::ProcessingMinDay));
-    return ComputeExportFrame(context.clock.now(), days, minDay, request.manualPeriod);
+    const TaskDefinition& task = request.definition;
+    return ComputeExportFrame(context.clock.now(), task.processingDays, task.processingMinDay, request.manualPeriod);
 }
 
 } // namespace
@@ -56,6 +52,8 @@ ProcessOutRequest MakeProcessOutRequest(RunRequest& run)
     request.fileNumber = run.datNumber;
     request.separator = run.separator;
     request.datDateTimeFiles = run.datDateTimeFiles;
+    request.definition = run.definition;
+    request.svrKirrelSummary = run.svrKirrelSummary;
     request.manualPeriod = ChosenManualPeriod(run);
     request.stop = run.stop.get();
     request.dateSuffix = &run.datDateSuffix;
@@ -68,7 +66,8 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
         return ProcessOutResult::Skipped;
 
     const int task = request.task;
-    const QString folder = ReadProcessingDirectory(context.settings, context.exeDir, task);
+    const TaskDefinition& definition = request.definition;
+    const QString folder = definition.processingDirectory;
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
         throw Error(folder);
 
@@ -77,7 +76,7 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
     if (request.dateSuffix)
         *request.dateSuffix = suffix;
     const DataFileNames names = MakeDataFileNames(folder, request.prefix, request.fileNumber, suffix);
-    const bool scramble = ReadKey(context.settings, TaskSection(task), Key::ProcessingFileEncrypt);
+    const bool scramble = definition.fileEncrypt;
 
     removeOld(context, names.dataFile);
     removeOld(context, names.archive);
@@ -90,11 +89,9 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
     input.task = task;
     input.taskCaption = request.caption;
     input.frame = frame;
-    input.stores = ReadStoreSettings(context.settings, task);
-    input.svrKirrelSummary = ReadKey(context.settings, Key::SettingSection, Key::ProcessOutSvrKirrelSummary);
-    input.modeText = [&context, task](const CategoryInfo& category) {
-        return ReadCategoryText(context.settings, task, category);
-    };
+    input.stores = StoreSettingsOf(definition);
+    input.svrKirrelSummary = request.svrKirrelSummary;
+    input.modeText = [&definition](const CategoryInfo& category) { return definition.categoryText(category); };
 
     const std::atomic_bool never{false};
     const std::atomic_bool& stop = request.stop ? *request.stop : never;

@@ -1,4 +1,5 @@
 #pragma once
+#include "definition/TaskDefinition.h"
 #include "exchange/ExportFrame.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ struct ProcessOutRequest {
     QString fileNumber; // Processing_File_Dat
     QString separator = "|";       // column separator of the data file (the run's CSV)
     bool datDateTimeFiles = false; // the date suffix carries the time as well
+    // The task's values as the run read them when it started (the run's load):
+    // folder, days, store filters, category modes, scrambling.
+    TaskDefinition definition;
+    bool svrKirrelSummary = false; // [Setting] Process_Out_SVRKIRREL_Summary of the run
     // The operator's period of a manual run; otherwise the frame follows the task's settings.
     std::optional<ManualPeriod> manualPeriod;
     const std::atomic_bool* stop = nullptr;
@@ -46,8 +51,8 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
 // The manual-run period of the run, when the operator (or the scheduler's default) chose one.
 std::optional<ManualPeriod> ChosenManualPeriod(const RunRequest& run);
 
-// The Process Out request of a run: its task, names, separator and period; the
-// stop flag and the date suffix are the run's own, so `run` must outlive the result.
+// The Process Out request of a run: its task, names, separator, period and the
+// task's values it read when it started; the stop flag and the date suffix are the run's own, so `run` must outlive the result.
 ProcessOutRequest MakeProcessOutRequest(RunRequest& run);
 
 } // namespace vantreo

@@ -1,20 +1,18 @@
 #include "exchange/StoreSettings.h"
-#include "shell/Settings.h"
-#include "definition/TaskKeys.h"
+#include "definition/TaskDefinition.h"
 
 namespace vantreo {
 
-StoreSettings ReadStoreSettings(const Settings& settings, int task)
+StoreSettings StoreSettingsOf(const TaskDefinition& task)
 {
-    const QString section = TaskSection(task);
     StoreSettings stores;
-    stores.allStores = ReadKey(settings, section, Key::ProcessingAllStore);
-    stores.storeCode = ReadKey(settings, section, Key::ProcessingStoreCode);
-    stores.terminalCode = ReadKey(settings, section, Key::ProcessingTerminalCode);
-    stores.storeInvCode = ReadKey(settings, section, Key::ProcessingStoreInvCode);
-    stores.storeInvFromToCode = ReadKey(settings, section, Key::ProcessingStoreInvFromToCode);
-    stores.storeMoveCode = ReadKey(settings, section, Key::ProcessingStoreMoveCode);
-    stores.storeMoveCondition = ReadKey(settings, section, Key::ProcessingStoreMoveCondition);
+    stores.allStores = task.allStores;
+    stores.storeCode = task.storeCode;
+    stores.terminalCode = task.terminalCode;
+    stores.storeInvCode = task.storeInvCode;
+    stores.storeInvFromToCode = task.storeInvFromToCode;
+    stores.storeMoveCode = task.storeMoveCode;
+    stores.storeMoveCondition = task.storeMoveCondition;
     return stores;
 }
 

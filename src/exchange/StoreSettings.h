@@ -3,9 +3,9 @@
 
 namespace vantreo {
 
-class Settings;
+struct TaskDefinition;
 
-// The task's store filter values, read once per Process Out run.
+// The task's store filter values of one Process Out run.
 struct StoreSettings {
     bool allStores = false;        // Processing_All_Store: every store filter off
     QString storeCode;             // Processing_Store_Code: POS rules
@@ -16,7 +16,8 @@ struct StoreSettings {
     QString storeMoveCondition = "="; // Processing_StoreMove_Condition
 };
 
-StoreSettings ReadStoreSettings(const Settings& settings, int task);
+// The store filter values of a task as its run read them.
+StoreSettings StoreSettingsOf(const TaskDefinition& task);
 
 // The movement comparison as it enters SQL: "<>" when the setting says so,
 // "=" for anything else, so the setting can never add SQL text.

@@ -1,6 +1,7 @@
 #include "transfer/FtpDestinationSteps.h"
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/FtpSession.h"
 #include "transfer/LocalEndpoints.h"
@@ -14,11 +15,9 @@ namespace vantreo {
 
 namespace {
 
-const QString kLineBreak = "\r\n";
-
 bool keepsExisting(const FtpSession& session)
 {
-    return session.site.flag == "F";
+    return session.site.keepExisting;
 }
 
 // Stores one local file: under its bare name when existing files are kept, else
@@ -56,11 +55,11 @@ bool reachWorkingDirectory(TransferRun& run, FtpSession& session, const QString&
 
 } // namespace
 
-void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, const QString& destinationEntry)
+void FileToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& sourceFile, const Endpoint& destination)
 {
-    const QString source = SourceFileOf(run, sourceEntry);
+    const QString source = SourceFileOf(run, sourceFile);
     FtpSession session;
-    session.site = ReadFtpSiteEntry(destinationEntry);
+    session.site = destination;
     session.workingDirectory = session.site.workingDirectory;
     const QString remotePath = JoinPath(session.workingDirectory, FileNameOf(source));
     OpenFtpSession(run, factory, session, kDestinationSide);
@@ -69,9 +68,7 @@ void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourc
     try {
         if (reachWorkingDirectory(run, session, source)) {
             session.client->prepareProgress(source, LocalFileSize(source));
-            run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
-                       QString::number(run.percentage()) + "% " + kLineBreak + TransferRun::bracket(Texts::Source) +
-                       source + " " + kLineBreak + TransferRun::bracket(Texts::Destination) + remotePath);
+            run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), std::nullopt, source, remotePath));
             if (!IsLocalFile(source)) {
                 run.logBoth(Texts::SourceNotFound, source);
                 run.logBoth(Texts::Destination, remotePath);
@@ -90,12 +87,11 @@ void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourc
     CloseFtpSession(run, session, kDestinationSide);
 }
 
-void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry,
-                    const QString& destinationEntry)
+void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& source, const Endpoint& destination)
 {
-    const QString sourceDirectory = DirectoryOf(sourceEntry);
+    const QString sourceDirectory = DirectoryOf(source);
     FtpSession session;
-    session.site = ReadFtpSiteEntry(destinationEntry);
+    session.site = destination;
     session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
     session.pathFailed = false;
     const QStringList entries = ListSourceDirectory(sourceDirectory);
@@ -112,11 +108,8 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& 
                     const QString& path = entries[k - 1];
                     const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
                     session.client->prepareProgress(path, SizeOfLocalFile(path));
-                    run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) +
-                               QString::number(run.percentage()) + "% " + TransferRun::bracket(Texts::Files) +
-                               QString::number(k) + " of " + QString::number(n) + " " + kLineBreak +
-                               TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
-                               TransferRun::bracket(Texts::Destination) + remotePath);
+                    run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(),
+                                                 StatusTexts::FileOfFolder{k, n}, path, remotePath));
                     run.trayFor(static_cast<int>(k - 1));
                     if (IsDotEntry(path) || !IsLocalFile(path))
                         continue;

@@ -7,12 +7,12 @@
 // their bare names; any other flag stores under the full remote path and replaces.
 namespace vantreo {
 
+struct Endpoint;
 class FtpClientFactory;
 class TransferRun;
 
 // Another error than a failed store closes the connection and ends the transfer step.
-void FileToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, const QString& destinationEntry);
-void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry,
-                    const QString& destinationEntry);
+void FileToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& source, const Endpoint& destination);
+void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& source, const Endpoint& destination);
 
 } // namespace vantreo

@@ -2,6 +2,7 @@
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalPublish.h"
 #include "transfer/TransferPaths.h"
@@ -15,7 +16,7 @@ namespace {
 
 void reportEvent(TransferRun& run, const FtpSession& session, const char* side, const QString& event)
 {
-    run.status(HostStatusHead(session) + side + " " + event);
+    run.status(StatusTexts::HostEvent(session.site.host, side, event));
 }
 
 QString eventLine(const FtpSession& session, const char* side, const char* event)
@@ -27,26 +28,24 @@ QString eventLine(const FtpSession& session, const char* side, const char* event
 
 QString HostStatusHead(const FtpSession& session)
 {
-    return TransferRun::bracket(Texts::Host) + session.site.host + " ";
+    return StatusTexts::HostHead(session.site.host);
 }
 
 void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& session, const char* side)
 {
     session.client = factory.createClient();
-    const FtpSiteEndpoint& site = session.site;
-    if (!site.host.isEmpty() && !site.port.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
-        bool isNumber = false;
-        const int port = site.port.toInt(&isNumber);
-        if (!isNumber)
-            throw Error(QString(Texts::NotAValidInteger).arg(site.port));
+    const Endpoint& site = session.site;
+    if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
+        if (!site.portValid)
+            throw Error(QString(Texts::NotAValidInteger).arg(site.portText));
         reportEvent(run, session, side, QString(Texts::Connecting) + "...");
         try {
             FtpSettings settings;
             settings.host = site.host;
-            settings.port = port;
+            settings.port = site.port;
             settings.user = site.user;
             settings.password = site.password;
-            settings.passive = site.passive == "T";
+            settings.passive = site.passive;
             session.client->connect(settings);
         } catch (const std::exception&) {
             run.sourceFailed = true;
@@ -88,7 +87,7 @@ void ReportWorkingDirectory(TransferRun& run, FtpSession& session, const char* s
     const QString value = QString(side) == kSourceSide
                               ? session.site.host + " " + side + " " + current + " " + Texts::Connected
                               : session.site.host + " " + current + " " + side + " " + Texts::Connected;
-    run.status(TransferRun::bracket(Texts::Host) + value);
+    run.status(StatusTexts::HostLine(value));
     run.log(Texts::Host, value);
 }
 

@@ -12,7 +12,7 @@ namespace vantreo {
 class TransferRun;
 
 struct FtpSession {
-    FtpSiteEndpoint site;      // the entry's values; the password is cleared after connecting
+    Endpoint site;             // the entry's values; this copy's password is cleared after connecting
     QString workingDirectory;  // as this kind of pair uses it
     std::unique_ptr<FtpClient> client;
     bool pathFailed = false;

@@ -1,5 +1,6 @@
 #include "transfer/FtpSourceSteps.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalEndpoints.h"
 #include "transfer/RemoteFileExists.h"
@@ -11,8 +12,6 @@
 namespace vantreo {
 
 namespace {
-
-const QString kLineBreak = "\r\n";
 
 // A listed name as it may appear in a log line: control characters become "?".
 QString printable(QString name)
@@ -26,13 +25,12 @@ QString printable(QString name)
 
 } // namespace
 
-void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, FtpSource& source)
+void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& site, FtpSource& source)
 {
     FtpSession& session = source.session;
-    session.site = ReadFtpSiteEntry(sourceEntry);
+    session.site = site;
     session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
     session.pathFailed = false;
-    source.flag = session.site.flag;
     source.names.clear();
     source.sizes.clear();
     OpenFtpSession(run, factory, session, kSourceSide);
@@ -56,11 +54,10 @@ void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const QString& s
     }
 }
 
-void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinationEntry)
+void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destination)
 {
     FtpSession& session = source.session;
-    const QString directory = DirectoryOf(destinationEntry);
-    const QString flag = EntryField(destinationEntry, 2);
+    const QString directory = DirectoryOf(destination);
     if (!session.connected()) {
         ReportConnectFail(run, session, kSourceSide);
         return;
@@ -83,19 +80,17 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinat
             const QString remote = session.workingDirectory + "/" + name;
             const QString local = JoinPath(directory, name);
             session.client->prepareProgress(remote, source.sizes[k - 1]);
-            run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) +
-                       "% " + TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) +
-                       " " + kLineBreak + TransferRun::bracket(Texts::Source) + remote + " " + kLineBreak +
-                       TransferRun::bracket(Texts::Destination) + local);
+            const StatusTexts::FileOfFolder file{k, n};
+            run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), file, remote, local));
             run.trayFor(static_cast<int>(k - 1));
-            if (IsLocalFile(local) && flag == "F") {
+            if (IsLocalFile(local) && destination.keepExisting) {
                 run.logBoth(Texts::DestinationFound, local);
                 continue;
             }
             try {
                 // Flag "T" replaces the local file when the whole download is in;
                 // any other flag refuses to overwrite it.
-                RetrieveWhole(*session.client, name, local, flag == "T");
+                RetrieveWhole(*session.client, name, local, destination.deleteOrReplace);
                 run.wait(1000);
                 run.log(Texts::Destination, local);
             } catch (const std::exception&) {
@@ -119,14 +114,13 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
     }
     bool deleteFailed = false;
     try {
-        if (run.pairHandled && source.flag == "T" && !run.sourceFailed) {
+        if (run.pairHandled && session.site.deleteOrReplace && !run.sourceFailed) {
             const qsizetype n = source.names.size();
             qsizetype kept = 0;
             for (qsizetype k = 1; k <= n; ++k) {
                 const QString& name = source.names[k - 1];
-                run.status(HostStatusHead(session) + TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " +
-                           QString::number(n) + " " + TransferRun::bracket(Texts::Files) + session.workingDirectory +
-                           "/" + printable(name));
+                const QString path = session.workingDirectory + "/" + printable(name);
+                run.status(StatusTexts::Delete(HostStatusHead(session), {k, n}, path));
                 run.trayFor(static_cast<int>(k - 1));
                 if (run.fileFailed(name))
                     ++kept; // not fetched everywhere: it stays on the server

@@ -12,14 +12,13 @@ namespace vantreo {
 class TransferRun;
 
 struct FtpSource {
-    FtpSession session;
-    QString flag;          // field 6: "T" deletes the listed files once all pairs succeeded
+    FtpSession session;    // its site's deleteOrReplace deletes the listed files once all pairs succeeded
     QStringList names;     // files and links listed when the connection opened
     QList<qint64> sizes;   // their sizes, in the same order
 };
 
-void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const QString& sourceEntry, FtpSource& source);
-void FtpToDirectory(TransferRun& run, FtpSource& source, const QString& destinationEntry);
+void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& site, FtpSource& source);
+void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destination);
 // Deletes the listed files when asked and allowed, then closes the connection.
 void DeleteFtpSource(TransferRun& run, FtpSource& source);
 

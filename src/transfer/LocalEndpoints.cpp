@@ -10,14 +10,14 @@
 
 namespace vantreo {
 
-QString SourceFileOf(const TransferRun& run, const QString& entry)
+QString SourceFileOf(const TransferRun& run, const Endpoint& file)
 {
-    return WithDateSuffix(NormalizePath(EntryField(entry, 1)), run.request.datDateSuffix);
+    return WithDateSuffix(NormalizePath(file.path), run.request.datDateSuffix);
 }
 
-QString DirectoryOf(const QString& entry)
+QString DirectoryOf(const Endpoint& directory)
 {
-    const QString path = NormalizePath(EntryField(entry, 1));
+    const QString path = NormalizePath(directory.path);
     return path == "/" ? path : WithoutTrailing(path, '/');
 }
 

@@ -5,12 +5,13 @@
 // How the transfer step reads the local side of an entry.
 namespace vantreo {
 
+struct Endpoint;
 class TransferRun;
 
-// Field 1 of a file entry as a path, with the run's date suffix applied.
-QString SourceFileOf(const TransferRun& run, const QString& entry);
-// Field 1 of a directory entry as a path without one trailing separator ("/" stays "/").
-QString DirectoryOf(const QString& entry);
+// The path of a file endpoint, with the run's date suffix applied.
+QString SourceFileOf(const TransferRun& run, const Endpoint& file);
+// The path of a directory endpoint without one trailing separator ("/" stays "/").
+QString DirectoryOf(const Endpoint& directory);
 // Every entry of an existing directory (files, folders, "." and ".."), in name
 // order and without temporary transfer names; empty when the directory is missing.
 QStringList ListSourceDirectory(const QString& directory);

@@ -2,6 +2,7 @@
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
+#include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "definition/EndpointEntry.h"
 #include "transfer/LocalEndpoints.h"
@@ -15,8 +16,6 @@
 namespace vantreo {
 
 namespace {
-
-const QString kLineBreak = "\r\n";
 
 bool isFile(const QString& path)
 {
@@ -55,17 +54,14 @@ bool refuseCopyOntoItself(TransferRun& run, const QString& source, const QString
 
 } // namespace
 
-void FileToDirectory(TransferRun& run, const QString& sourceEntry, const QString& destinationEntry)
+void FileToDirectory(TransferRun& run, const Endpoint& sourceFile, const Endpoint& target)
 {
-    const QString source = SourceFileOf(run, sourceEntry);
-    const PathEndpoint target = ReadPathEntry(destinationEntry);
+    const QString source = SourceFileOf(run, sourceFile);
     const QString destination = JoinPath(NormalizePath(target.path), FileNameOf(source));
 
     // A flag "T" destination is replaced by the rename at the end of the copy, so
     // it stays in place when the source is missing or the copy fails.
-    run.status(TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) + "% " + kLineBreak +
-               TransferRun::bracket(Texts::Source) + source + " " + kLineBreak +
-               TransferRun::bracket(Texts::Destination) + destination);
+    run.status(StatusTexts::Copy({}, run.percentage(), std::nullopt, source, destination));
 
     if (!isFile(source)) {
         run.logBoth(Texts::SourceNotFound, source);
@@ -77,7 +73,7 @@ void FileToDirectory(TransferRun& run, const QString& sourceEntry, const QString
         refuseCopyOntoItself(run, source, destination);
         return;
     }
-    if (isFile(destination) && target.flag == "F") {
+    if (isFile(destination) && target.keepExisting) {
         run.logBoth(Texts::Source, source);
         run.logBoth(Texts::DestinationFound, destination);
         return;
@@ -86,11 +82,10 @@ void FileToDirectory(TransferRun& run, const QString& sourceEntry, const QString
     copyAndReport(run, source, destination);
 }
 
-void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QString& destinationEntry)
+void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoint& destination)
 {
-    const QString sourceDirectory = DirectoryOf(sourceEntry);
-    const QString destinationDirectory = DirectoryOf(destinationEntry);
-    const QString destinationFlag = EntryField(destinationEntry, 2);
+    const QString sourceDirectory = DirectoryOf(source);
+    const QString destinationDirectory = DirectoryOf(destination);
     // A folder copied into itself ("src/.", "src/../src", a link to it) is refused whole.
     if (IsSameLocalFile(sourceDirectory, destinationDirectory)) {
         run.sourceFailed = true;
@@ -109,21 +104,18 @@ void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QS
                 return;
             }
             const QString& path = entries[k - 1];
-            const QString destination = JoinPath(destinationDirectory, FileNameOf(path));
+            const QString target = JoinPath(destinationDirectory, FileNameOf(path));
             run.trayFor(static_cast<int>(k - 1));
             if (IsDotEntry(path) || !isFile(path))
                 continue;
-            run.status(TransferRun::bracket(Texts::Total) + QString::number(run.percentage()) + "% " +
-                       TransferRun::bracket(Texts::Files) + QString::number(k) + " of " + QString::number(n) + " " +
-                       kLineBreak + TransferRun::bracket(Texts::Source) + path + " " + kLineBreak +
-                       TransferRun::bracket(Texts::Destination) + destination);
-            if (refuseCopyOntoItself(run, path, destination))
+            run.status(StatusTexts::Copy({}, run.percentage(), StatusTexts::FileOfFolder{k, n}, path, target));
+            if (refuseCopyOntoItself(run, path, target))
                 continue;
-            if (isFile(destination) && destinationFlag == "F") {
-                run.logBoth(Texts::DestinationFound, destination);
+            if (isFile(target) && destination.keepExisting) {
+                run.logBoth(Texts::DestinationFound, target);
                 continue;
             }
-            copyAndReport(run, path, destination);
+            copyAndReport(run, path, target);
         }
     } catch (const std::exception&) {
         run.sourceFailed = true;
@@ -131,10 +123,10 @@ void DirectoryToDirectory(TransferRun& run, const QString& sourceEntry, const QS
     }
 }
 
-void DeleteFileSource(TransferRun& run, const QString& sourceEntry)
+void DeleteFileSource(TransferRun& run, const Endpoint& sourceFile)
 {
-    const QString source = SourceFileOf(run, sourceEntry);
-    if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed || run.fileFailed(source))
+    const QString source = SourceFileOf(run, sourceFile);
+    if (!run.pairHandled || !sourceFile.deleteOrReplace || run.sourceFailed || run.fileFailed(source))
         return;
     try {
         if (!isFile(source))
@@ -151,10 +143,10 @@ void DeleteFileSource(TransferRun& run, const QString& sourceEntry)
     }
 }
 
-void DeleteDirectorySource(TransferRun& run, const QString& sourceEntry)
+void DeleteDirectorySource(TransferRun& run, const Endpoint& source)
 {
-    const QString sourceDirectory = DirectoryOf(sourceEntry);
-    if (!run.pairHandled || EntryField(sourceEntry, 2) != "T" || run.sourceFailed ||
+    const QString sourceDirectory = DirectoryOf(source);
+    if (!run.pairHandled || !source.deleteOrReplace || run.sourceFailed ||
         !IsLocalFolder(sourceDirectory))
         return;
     try {
@@ -166,8 +158,7 @@ void DeleteDirectorySource(TransferRun& run, const QString& sourceEntry)
             const QString& path = entries[k - 1];
             if (IsDotEntry(path) || !isFile(path) || !run.wasOffered(path) || run.fileFailed(path))
                 continue;
-            run.status(TransferRun::bracket(Texts::Delete) + QString::number(k) + " of " + QString::number(n) + " " +
-                       TransferRun::bracket(Texts::Files) + path);
+            run.status(StatusTexts::Delete({}, {k, n}, path));
             run.trayFor(static_cast<int>(k - 1));
             const bool gone = DeleteFileRetry(run.ctx.pause, path);
             allDeleted = gone && allDeleted;

@@ -14,12 +14,12 @@ namespace vantreo {
 namespace {
 
 // Files cannot pass from one FTP site to another: the pair is refused and counts as failed.
-void RefuseFtpToFtp(TransferRun& run, const QString& destinationEntry)
+void RefuseFtpToFtp(TransferRun& run, const Endpoint& destination)
 {
-    const QString host = EntryField(destinationEntry, 1);
-    const QString directory = WithoutTrailing(EntryField(destinationEntry, 5), '/');
+    const QString directory = WithoutTrailing(destination.workingDirectory, '/');
     run.sourceFailed = true;
-    run.logBoth(Texts::Host, host + " " + Texts::Destination + " " + directory + " " + Texts::FtpToFtpNotAvailable);
+    run.logBoth(Texts::Host,
+                destination.host + " " + Texts::Destination + " " + directory + " " + Texts::FtpToFtpNotAvailable);
 }
 
 } // namespace
@@ -28,52 +28,53 @@ TransferEngine::TransferEngine(AppContext& ctx, FtpClientFactory& ftp) : ctx_(ct
 
 void TransferEngine::TransferFiles(const RunRequest& request)
 {
-    const TaskDefinition& lists = request.definition;
-    TransferRun run(ctx_, request, static_cast<int>(lists.sources.size() * lists.destinations.size()));
+    // Each entry is parsed (and its password deciphered) once for the whole run.
+    const QList<Endpoint> sources = ParseEndpoints(request.definition.sources);
+    const QList<Endpoint> destinations = ParseEndpoints(request.definition.destinations);
+    TransferRun run(ctx_, request, static_cast<int>(sources.size() * destinations.size()));
     run.logMessage(Texts::FileTransfer);
 
-    for (const QString& sourceEntry : lists.sources) {
+    for (const Endpoint& source : sources) {
         if (run.stopRequested())
             break;
         run.beginSource();
-        const EndpointKind sourceKind = EntryKind(sourceEntry);
-        const bool sourceGiven = !EntryField(sourceEntry, 1).isEmpty();
+        const EndpointKind sourceKind = source.kind;
         FtpSource ftpSource;
         if (sourceKind == EndpointKind::FtpSite)
-            OpenFtpSource(run, ftp_, sourceEntry, ftpSource);
+            OpenFtpSource(run, ftp_, source, ftpSource);
 
-        for (qsizetype j = 1; j <= lists.destinations.size(); ++j) {
+        for (qsizetype j = 1; j <= destinations.size(); ++j) {
             ++run.pairCounter;
-            const QString& destinationEntry = lists.destinations[j - 1];
+            const Endpoint& destination = destinations[j - 1];
             run.trayFor(static_cast<int>(j));
             if (run.stopRequested()) {
                 run.sourceFailed = true;
                 break;
             }
-            if (!sourceGiven || EntryField(destinationEntry, 1).isEmpty())
+            if (!source.given() || !destination.given())
                 continue;
-            const EndpointKind destinationKind = EntryKind(destinationEntry);
+            const EndpointKind destinationKind = destination.kind;
             if (destinationKind != EndpointKind::Directory && destinationKind != EndpointKind::FtpSite)
                 continue;
             const bool toFtp = destinationKind == EndpointKind::FtpSite;
             switch (sourceKind) {
             case EndpointKind::File:
                 if (toFtp)
-                    FileToFtp(run, ftp_, sourceEntry, destinationEntry);
+                    FileToFtp(run, ftp_, source, destination);
                 else
-                    FileToDirectory(run, sourceEntry, destinationEntry);
+                    FileToDirectory(run, source, destination);
                 break;
             case EndpointKind::Directory:
                 if (toFtp)
-                    DirectoryToFtp(run, ftp_, sourceEntry, destinationEntry);
+                    DirectoryToFtp(run, ftp_, source, destination);
                 else
-                    DirectoryToDirectory(run, sourceEntry, destinationEntry);
+                    DirectoryToDirectory(run, source, destination);
                 break;
             case EndpointKind::FtpSite:
                 if (toFtp)
-                    RefuseFtpToFtp(run, destinationEntry);
+                    RefuseFtpToFtp(run, destination);
                 else
-                    FtpToDirectory(run, ftpSource, destinationEntry);
+                    FtpToDirectory(run, ftpSource, destination);
                 break;
             case EndpointKind::Unknown:
                 continue;
@@ -83,10 +84,10 @@ void TransferEngine::TransferFiles(const RunRequest& request)
 
         switch (sourceKind) {
         case EndpointKind::File:
-            DeleteFileSource(run, sourceEntry);
+            DeleteFileSource(run, source);
             break;
         case EndpointKind::Directory:
-            DeleteDirectorySource(run, sourceEntry);
+            DeleteDirectorySource(run, source);
             break;
         case EndpointKind::FtpSite:
             DeleteFtpSource(run, ftpSource);

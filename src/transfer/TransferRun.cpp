@@ -86,9 +86,4 @@ bool TransferRun::stopRequested() const
     return request.stopRequested();
 }
 
-QString TransferRun::bracket(const char* label)
-{
-    return QString("[") + label + "] ";
-}
-
 } // namespace vantreo

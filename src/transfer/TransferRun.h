@@ -59,9 +59,6 @@ public:
     // True when the run was asked to stop; the step then ends at the next safe point.
     bool stopRequested() const;
 
-    // "[label] ".
-    static QString bracket(const char* label);
-
 private:
     QString detail(const QString& label, const QString& value) const;
     void write(const QString& message, bool toErrorLog);

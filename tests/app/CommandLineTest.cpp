@@ -2,6 +2,7 @@
 // name that picks its operating mode. Waits are bounded; the program is a
 // real process, so these tests wait for it.
 #include "FtpTestServer.h"
+#include "InstalledProgram.h"
 #include "TestSupport.h"
 #include "shell/Settings.h"
 #include "definition/EndpointEntry.h"
@@ -12,11 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace vantreo;
+using vantreo::test::InstalledProgram;
 using vantreo::test::readFileText;
 using vantreo::test::writeFileBytes;
 
@@ -33,48 +34,6 @@ const char* kTimerTask = "[Setting]\n"
                          "Schedule_Timer=0\n"
                          "Schedule_Auto_Run_Time_From=00:00\n"
                          "Schedule_Auto_Run_Time_To=23:59\n";
-
-// The program linked into a temporary folder under `name`, with its settings file.
-class Installation {
-public:
-    explicit Installation(const QString& name = "vantreo") : name_(name)
-    {
-        const QString binary = QDir::cleanPath(QString(VANTREO_BUILD_DIR) + "/vantreo");
-        if (QFile::exists(binary))
-            QFile::link(binary, dir_.path() + "/" + name_);
-    }
-    bool available() const { return QFile::exists(dir_.path() + "/" + name_); }
-    void writeIni(const QString& text) const { writeFileBytes(path(name_ + ".ini"), text.toUtf8()); }
-    QString path(const QString& relative) const { return dir_.path() + "/" + relative; }
-    Settings settings() const { return Settings(path(name_ + ".ini")); }
-
-    void start(QProcess& process, const QStringList& arguments) const
-    {
-        process.setWorkingDirectory(dir_.path());
-        process.start(path(name_), arguments);
-    }
-    // Runs to the end (at most 60 s) and returns the exit code; -1 if it did not end.
-    int run(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr) const
-    {
-        QProcess process;
-        start(process, arguments);
-        const bool ended = process.waitForFinished(60000);
-        if (out)
-            *out = QString::fromUtf8(process.readAllStandardOutput());
-        if (err)
-            *err = QString::fromUtf8(process.readAllStandardError());
-        if (!ended) {
-            process.kill();
-            process.waitForFinished(5000);
-            return -1;
-        }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString name_;
-};
 
 // Reads the process's standard output until `text` appears or `ms` pass.
 bool waitForOutput(QProcess& process, QString& seen, const QString& text, int ms)
@@ -101,7 +60,7 @@ int terminate(QProcess& process)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QString onlyTaskLog(const Installation& i)
+QString onlyTaskLog(const InstalledProgram& i)
 {
     const QStringList files = QDir(i.path("Log/Task0001")).entryList({"File0001_*.log"}, QDir::Files);
     return files.size() == 1 ? files.first() : QString();
@@ -111,7 +70,7 @@ QString onlyTaskLog(const Installation& i)
 
 TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSeconds)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     i.writeIni(kTimerTask);
     const QDate startDay = QDate::currentDate();
@@ -141,7 +100,7 @@ TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSeconds)
 
 TEST(CommandLine, SigtermDuringARunLetsItEndBeforeStopped)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     i.writeIni(kTimerTask);
     QProcess process;
@@ -162,7 +121,7 @@ TEST(CommandLine, SigtermDuringARunLetsItEndBeforeStopped)
 
 TEST(CommandLine, TalvirenModeRunsNothing)
 {
-    Installation i("talviren");
+    InstalledProgram i("talviren");
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     i.writeIni(kTimerTask);
     QProcess process;
@@ -186,7 +145,7 @@ TEST(CommandLine, TalvirenModeRunsNothing)
 
 TEST(CommandLine, RunTaskReportsItsOutcomeInTheExitStatus)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     i.writeIni(QString(kTimerTask).replace("Schedule_Type=5", "Schedule_Type=6"));
 
@@ -204,7 +163,7 @@ TEST(CommandLine, RunTaskReportsItsOutcomeInTheExitStatus)
 
 TEST(CommandLine, RunTaskMovesTheFilesOfATransferTask)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     QDir().mkpath(i.path("outbox"));
     QDir().mkpath(i.path("shop1"));
@@ -234,7 +193,7 @@ TEST(CommandLine, RunTaskMovesTheFilesOfATransferTask)
 
 TEST(CommandLine, RunTaskFetchesFromAnFtpSite)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     vantreo::test::FtpTestServer server;
     server.addUser("shop", "Shop-pw1", "shop");
@@ -297,7 +256,7 @@ TEST(CommandLine, EncipheredPasswordsReadBackWhereTheyAreStored)
 
 TEST(CommandLine, HelpAndUnknownOptions)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     QString out, err;
     EXPECT_EQ(i.run({"--help"}, &out), 0);

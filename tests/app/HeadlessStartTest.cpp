@@ -1,11 +1,12 @@
+#include "InstalledProgram.h"
 #include "TestSupport.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -13,43 +14,19 @@ using namespace vantreo::test;
 
 namespace {
 
-// An installation of the real binary: a symlink in a temporary folder, so the
-// settings file, Log and Data folders land there.
+// An installation of the real binary in a folder of its own.
 struct InstalledBinary : ::testing::Test {
-    QTemporaryDir dir;
-    QString exe;
+    std::unique_ptr<InstalledProgram> program;
 
     void install(const QString& name, const QString& ini)
     {
-        exe = dir.path() + "/" + name;
-        ASSERT_TRUE(QFile::link(QString(VANTREO_BUILD_DIR) + "/vantreo", exe));
+        program = std::make_unique<InstalledProgram>(name);
+        ASSERT_TRUE(program->available()) << "the built program is not in the build folder";
         if (!ini.isEmpty())
-            writeFileBytes(dir.path() + "/" + name + ".ini", ini.toUtf8());
+            program->writeIni(ini);
     }
-
-    // The program-wide log as written so far: every File0000_yyyyMMdd.log in date
-    // order, so a run that crosses midnight (two files) reads as one log.
-    QString mainLogText() const
-    {
-        const QDir folder(dir.path() + "/Log/Task0000");
-        QString text;
-        for (const QString& name : folder.entryList({"File0000_*.log"}, QDir::Files, QDir::Name)) {
-            EXPECT_TRUE(QDate::fromString(name.mid(9, 8), "yyyyMMdd").isValid()) << name.toStdString();
-            text += readFileText(folder.filePath(name));
-        }
-        return text;
-    }
-
-    // Polls (bounded) until the program-wide log holds `text`: the process writes it on its own time.
-    bool waitForLogText(const QString& text, int seconds = 20) const
-    {
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (mainLogText().contains(text))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    QString mainLogText() const { return program->mainLogText(); }
+    bool waitForLogText(const QString& text, int seconds = 20) const { return program->waitForLogText(text, seconds); }
 };
 
 } // namespace
@@ -58,14 +35,14 @@ TEST_F(InstalledBinary, HeadlessWritesStartedAndStoppedAndRefusesASecondCopy)
 {
     install("vantreo", "[Setting]\nLog_Events=1\n");
     QProcess first;
-    first.start(exe, {"--headless"});
+    program->start(first, {"--headless"});
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(waitForLogText("\"vantreo\" Started"));
-    EXPECT_TRUE(QDir(dir.path() + "/Data").exists());
+    EXPECT_TRUE(QDir(program->path("Data")).exists());
 
     // A second start from the same path ends at once, silently, with status 0.
     QProcess second;
-    second.start(exe, {"--headless"});
+    program->start(second, {"--headless"});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -86,28 +63,28 @@ TEST_F(InstalledBinary, LoggingSwitchedOffLeavesNoLogFolder)
 {
     install("shop", "");
     QProcess process;
-    process.start(exe, {"--headless"});
+    program->start(process, {"--headless"});
     ASSERT_TRUE(process.waitForStarted());
-    for (int i = 0; i < 100 && !QDir(dir.path() + "/Data").exists(); ++i)
+    for (int i = 0; i < 100 && !QDir(program->path("Data")).exists(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(QDir(dir.path() + "/Data").exists());
-    EXPECT_FALSE(QDir(dir.path() + "/Log").exists());
+    EXPECT_TRUE(QDir(program->path("Data")).exists());
+    EXPECT_FALSE(QDir(program->path("Log")).exists());
 }
 
 TEST_F(InstalledBinary, HelpAndUnknownOptions)
 {
     install("vantreo", "");
     QProcess help;
-    help.start(exe, {"--help"});
+    program->start(help, {"--help"});
     ASSERT_TRUE(help.waitForFinished(20000));
     EXPECT_EQ(help.exitCode(), 0);
     EXPECT_TRUE(help.readAllStandardOutput().contains("--headless"));
 
     QProcess bad;
-    bad.start(exe, {"--bogus"});
+    program->start(bad, {"--bogus"});
     ASSERT_TRUE(bad.waitForFinished(20000));
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_TRUE(bad.readAllStandardError().contains("Unknown option \"--bogus\""));
@@ -120,12 +97,12 @@ TEST_F(InstalledBinary, HeadlessStartsTheShutDownCompanionAtItsTime)
     const QDateTime due = QDateTime::currentDateTime().addSecs(8);
     install("vantreo", QString("[Setting]\nLog_Events=1\nShut_Down_Active=1\nShut_Down_Time=%1\n")
                            .arg(due.toString("HH:mm:ss")));
-    const QString companion = dir.path() + "/ShutDown";
+    const QString companion = program->path("ShutDown");
     writeFileBytes(companion, "#!/bin/sh\ntouch \"$PWD/companion-ran\"\n");
     QFile::setPermissions(companion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess process;
-    process.start(exe, {"--headless"});
+    program->start(process, {"--headless"});
     ASSERT_TRUE(process.waitForStarted());
     ASSERT_TRUE(waitForLogText("\"vantreo\" Started"));
     if (QDateTime::currentDateTime() >= due) {
@@ -137,8 +114,8 @@ TEST_F(InstalledBinary, HeadlessStartsTheShutDownCompanionAtItsTime)
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_TRUE(ran);
-    for (int i = 0; i < 400 && !QFile::exists(dir.path() + "/companion-ran"); ++i)
+    for (int i = 0; i < 400 && !QFile::exists(program->path("companion-ran")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(QFile::exists(dir.path() + "/companion-ran"));
+    EXPECT_TRUE(QFile::exists(program->path("companion-ran")));
     EXPECT_EQ(mainLogText().count("\"ShutDown\" Started"), 1);
 }

@@ -3,6 +3,7 @@
 // the built program, `vantreo --run-task N`. The databases are opened embedded
 // (plain paths) or through a real Firebird server ("host/port:path").
 #include "FirebirdTestServer.h"
+#include "InstalledProgram.h"
 #include "SampleDatabases.h"
 #include "TestSupport.h"
 #include "engine/Database.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,25 +29,13 @@ struct RunResult {
 // Runs task 1 of the installation in `folder` (its own link to the built program and its own settings).
 RunResult RunTaskOne(const QString& folder, const QString& ini)
 {
-    const QString binary = QDir::cleanPath(QString(VANTREO_BUILD_DIR) + "/vantreo");
-    EXPECT_TRUE(QFile::exists(binary)) << "the built program is not in the build folder";
-    QDir().mkpath(folder);
-    QFile::link(binary, folder + "/vantreo");
-    test::writeFileBytes(folder + "/vantreo.ini", ini.toUtf8());
-    // The Firebird client keeps some allocations for the life of the process.
-    test::writeFileBytes(folder + "/lsan.supp", "leak:libfbclient\nleak:libEngine12\nleak:libtommath\nleak:libicu\n");
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LSAN_OPTIONS", "suppressions=" + folder + "/lsan.supp");
-    process.setProcessEnvironment(environment);
-    process.start(folder + "/vantreo", {"--run-task", "1"});
+    const test::InstalledProgram program("vantreo", folder);
+    EXPECT_TRUE(program.available()) << "the built program is not in the build folder";
+    program.writeIni(ini);
     RunResult result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput()) +
-                 QString::fromUtf8(process.readAllStandardError());
+    QString err;
+    result.exitCode = program.run({"--run-task", "1"}, &result.out, &err, 120000);
+    result.out += err;
     return result;
 }
 

@@ -1,6 +1,7 @@
 // `vantreo --run-task N` on a Process Out task: the built program exports from
 // a sample back-office database, packs the file, and its transfer step
 // delivers it under the run's dated name.
+#include "InstalledProgram.h"
 #include "SampleDatabases.h"
 #include "TestSupport.h"
 #include "engine/DataFileArchive.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,38 +18,25 @@ using namespace vantreo;
 TEST(ProcessOutRun, RunTaskWritesThePackedFileAndItsTransferDeliversItUnderTheDatedName)
 {
     QTemporaryDir dir;
-    const QString binary = QDir::cleanPath(QString(VANTREO_BUILD_DIR) + "/vantreo");
-    ASSERT_TRUE(QFile::exists(binary)) << "the built program is not in the build folder";
-    ASSERT_TRUE(QFile::link(binary, dir.path() + "/vantreo"));
+    const test::InstalledProgram program("vantreo", dir.path());
+    ASSERT_TRUE(program.available()) << "the built program is not in the build folder";
     // Rows dated today, so the manual run's own period (today) finds them in mode D.
     const QDate today = QDate::currentDate();
     test::CreateSampleDatabase(dir.path() + "/Back.fdb", test::SampleKind::BackOffice, test::SampleSize{20, 1, today});
     QDir().mkpath(dir.path() + "/shop");
 
     const QString folder = dir.path() + "/Data/Task0001";
-    test::writeFileBytes(dir.path() + "/vantreo.ini",
-                         ("[Setting]\nLog_Events=1\nTotal_Count=1\nDat_DateTime_Files=1\n"
+    program.writeIni(("[Setting]\nLog_Events=1\nTotal_Count=1\nDat_DateTime_Files=1\n"
                           "[Database]\nDB_Filename_BackEnd=" + dir.path() + "/Back.fdb\n"
                           "[1]\nGeneral_Task_Name=Send\nSchedule_Type=6\nProcessing_Type=2\n"
                           "Processing_Directory=" + folder + "\nProcessing_File_Dat=1\n"
                           "Processing_File_Store_Zone=0,-1,0,0\nProcessing_File_Barcode_Label=0,0,-1,0\n"
                           "[1_Source]\nSource_File_Count=1\nSource_File_1=*F*->" + folder + "/File0001.dat->T\n"
                           "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->" + dir.path() +
-                          "/shop->F\n")
-                             .toUtf8());
+                          "/shop->F\n"));
 
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    // The Firebird client keeps some allocations for the life of the process.
-    test::writeFileBytes(dir.path() + "/lsan.supp", "leak:libfbclient\nleak:libEngine12\nleak:libtommath\nleak:libicu\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LSAN_OPTIONS", "suppressions=" + dir.path() + "/lsan.supp");
-    process.setProcessEnvironment(environment);
-    process.start(dir.path() + "/vantreo", {"--run-task", "1"});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    ASSERT_EQ(process.exitCode(), 0) << qPrintable(out) << qPrintable(err);
+    QString out, err;
+    ASSERT_EQ(program.run({"--run-task", "1"}, &out, &err, 120000), 0) << qPrintable(out) << qPrintable(err);
 
     const QString name = "File0001_" + today.toString("yyyyMMdd") + ".dat";
     const QString delivered = dir.path() + "/shop/" + name;

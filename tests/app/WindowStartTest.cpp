@@ -1,9 +1,9 @@
+#include "InstalledProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
@@ -15,25 +15,16 @@ using namespace vantreo::test;
 // told to stop, as at the end of a desktop session.
 TEST(WindowStart, StartsWithoutANotificationAreaAndStopsWithStoppedAndStatusZero)
 {
-    QTemporaryDir dir;
-    const QString exe = dir.path() + "/vantreo";
-    ASSERT_TRUE(QFile::link(QString(VANTREO_BUILD_DIR) + "/vantreo", exe));
-    writeFileBytes(dir.path() + "/vantreo.ini", "[Setting]\nLog_Events=1\nAuto_Minimize=1\n");
-    const QString log = dir.path() + "/Log/Task0000/File0000_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
+    InstalledProgram program;
+    ASSERT_TRUE(program.available()) << "the built program is not in the build folder";
+    program.writeIni("[Setting]\nLog_Events=1\nAuto_Minimize=1\n");
 
     QProcess window;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    window.setProcessEnvironment(env);
-    window.start(exe, {});
+    program.start(window, {}, env);
     ASSERT_TRUE(window.waitForStarted());
-    bool started = false;
-    for (int i = 0; i < 400 && !started; ++i) {
-        started = readFileText(log).contains("\"vantreo\" Started");
-        if (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(started) << window.readAllStandardError().toStdString();
+    ASSERT_TRUE(program.waitForLogText("\"vantreo\" Started")) << window.readAllStandardError().toStdString();
     // Past the first status tick, where Auto_Minimize acts.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(window.state(), QProcess::Running);
@@ -42,5 +33,5 @@ TEST(WindowStart, StartsWithoutANotificationAreaAndStopsWithStoppedAndStatusZero
     ASSERT_TRUE(window.waitForFinished(20000));
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 0) << window.readAllStandardError().toStdString();
-    EXPECT_TRUE(readFileText(log).contains("\"vantreo\" Stopped\r\n"));
+    EXPECT_TRUE(program.mainLogText().contains("\"vantreo\" Stopped\r\n"));
 }

@@ -72,6 +72,67 @@ TEST(EndpointEntry, FtpPasswordKeyNeverChanges)
     EXPECT_EQ(ReadFtpSiteEntry("*T*->h->21->u->PNWtjLxG->/in->F->T").password, "secret");
 }
 
+TEST(Endpoint, FlagsBecomeBooleansAndOtherValuesSetNeither)
+{
+    struct Case {
+        const char* flag;
+        bool deleteOrReplace;
+        bool keepExisting;
+    };
+    for (const Case& c : {Case{"T", true, false}, Case{"F", false, true}, Case{"", false, false},
+                          Case{"t", false, false}, Case{"Y", false, false}}) {
+        for (const QString& entry : {BuildFileEntry("a.dat", c.flag), BuildDirectoryEntry("d", c.flag),
+                                     BuildFtpSiteEntry({"h", "21", "u", "p", "", c.flag, "T"})}) {
+            const Endpoint endpoint = ParseEndpoint(entry);
+            EXPECT_EQ(endpoint.deleteOrReplace, c.deleteOrReplace) << entry.toStdString();
+            EXPECT_EQ(endpoint.keepExisting, c.keepExisting) << entry.toStdString();
+        }
+    }
+    EXPECT_TRUE(ParseEndpoint("*T*->h->21->u->x->/in->F->T").passive);
+    EXPECT_FALSE(ParseEndpoint("*T*->h->21->u->x->/in->F->F").passive);
+    EXPECT_FALSE(ParseEndpoint("*T*->h->21->u->x->/in->F").passive);
+}
+
+TEST(Endpoint, FtpSiteKeepsItsValuesWithThePasswordInClear)
+{
+    const Endpoint site = ParseEndpoint(BuildFtpSiteEntry({"H", "2121", "U", "P w", "/in/", "T", "F"}));
+    EXPECT_EQ(site.kind, EndpointKind::FtpSite);
+    EXPECT_EQ(site.host, "H");
+    EXPECT_TRUE(site.portValid);
+    EXPECT_EQ(site.port, 2121);
+    EXPECT_EQ(site.user, "U");
+    EXPECT_EQ(site.password, "P w");
+    EXPECT_EQ(site.workingDirectory, "/in/");
+    EXPECT_TRUE(site.given());
+    EXPECT_TRUE(site.path.isEmpty());
+}
+
+TEST(Endpoint, PortThatIsNotANumberKeepsItsTextForTheMessage)
+{
+    const Endpoint wrong = ParseEndpoint("*T*->h->2l->u->x->/in->F->T");
+    EXPECT_FALSE(wrong.portValid);
+    EXPECT_EQ(wrong.portText, "2l");
+    const Endpoint missing = ParseEndpoint("*T*->h");
+    EXPECT_TRUE(missing.portText.isEmpty());
+    EXPECT_FALSE(missing.portValid);
+}
+
+TEST(Endpoint, PathEntriesAndUnknownKinds)
+{
+    const Endpoint file = ParseEndpoint("*F*->C:\\Out\\a.dat->T");
+    EXPECT_EQ(file.kind, EndpointKind::File);
+    EXPECT_EQ(file.path, "C:\\Out\\a.dat");
+    EXPECT_TRUE(file.host.isEmpty());
+    EXPECT_FALSE(ParseEndpoint("*D*->->T").given());
+    EXPECT_FALSE(ParseEndpoint("*T*->->21").given());
+    const QList<Endpoint> list = ParseEndpoints({"*Z*->x->T", "C:\\plain.dat", "*D*->d->F"});
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].kind, EndpointKind::Unknown);
+    EXPECT_FALSE(list[0].given());
+    EXPECT_EQ(list[1].kind, EndpointKind::Unknown);
+    EXPECT_EQ(list[2].kind, EndpointKind::Directory);
+}
+
 TEST(EndpointLists, EntriesAboveTheCountAreIgnoredAndMissingOnesReadEmpty)
 {
     test::TestInstallation install;

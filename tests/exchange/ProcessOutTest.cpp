@@ -120,10 +120,19 @@ protected:
     }
     QString dataFile() { return folder() + "/File0007.dat"; }
 
+    // The task's values as a run reads them when it starts.
+    void takeTaskValues(ProcessOutRequest& request)
+    {
+        const RunRequest runRequest = MakeRunRequest(installation.context(), 7, false, "7.Send");
+        request.definition = runRequest.definition;
+        request.svrKirrelSummary = runRequest.svrKirrelSummary;
+    }
+
     ProcessOutResult run(const std::atomic_bool* stopFlag = nullptr)
     {
         QueryQuartet queries{b, f, o, t};
         ProcessOutRequest request;
+        takeTaskValues(request);
         request.task = 7;
         request.caption = "7.Send";
         request.fileNumber = "7";
@@ -266,6 +275,7 @@ TEST_F(ProcessOutTest, AManualPeriodReplacesTheFrameAndTheFileNameCarriesItsPart
               "Dat_DateTime_Files=1\n");
     QueryQuartet queries{b, f, o, t};
     ProcessOutRequest request;
+    takeTaskValues(request);
     request.task = 7;
     request.caption = "7.Send";
     request.prefix = "______";
@@ -278,6 +288,33 @@ TEST_F(ProcessOutTest, AManualPeriodReplacesTheFrameAndTheFileNameCarriesItsPart
     EXPECT_EQ(logLines(), QStringList({"\"7.Send\" - Date : 01/01/2020 To 03/01/2020",
                                        "\"7.Send\" - Processing Out " + folder() + "/File______0012_20240315.dat",
                                        "\"7.Send\"   - Store Zone (D)... Nil"}));
+}
+
+TEST_F(ProcessOutTest, TheRunKeepsTheTaskValuesItStartedWithWhenTheTaskIsSavedMeanwhile)
+{
+    configure("Processing_File_Store_Zone=0,0,-1,0\nProcessing_File_Encrypt=1\n");
+    QueryQuartet queries{b, f, o, t};
+    ProcessOutRequest request;
+    takeTaskValues(request);
+    request.task = 7;
+    request.caption = "7.Send";
+    request.fileNumber = "7";
+    // Saved anew while the run starts: another folder, no category, no scrambling, ten days.
+    const QString elsewhere = installation.path("Elsewhere");
+    Settings& settings = installation.context().settings;
+    settings.writeText("7", "Processing_Directory", elsewhere);
+    settings.writeText("7", "Processing_File_Store_Zone", "-1,0,0,0");
+    settings.writeText("7", "Processing_File_Encrypt", "0");
+    settings.writeText("7", "Processing_Days", "10");
+
+    ASSERT_EQ(ProcessOut(installation.context(), queries, request), ProcessOutResult::Completed);
+    EXPECT_FALSE(QDir(elsewhere).exists());
+    EXPECT_EQ(logLines(), QStringList({"\"7.Send\" - Date : 14/03/2024 To 15/03/2024",
+                                       "\"7.Send\" - Processing Out " + dataFile(),
+                                       "\"7.Send\"   - Store Zone (A)... Ok"}));
+    const std::vector<Section> sections = unpacked(true);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].table, "MAS_STORE_ZON");
 }
 
 TEST_F(ProcessOutTest, FailuresRaiseAndLeaveNothingUnderTheDataFileName)

@@ -2,6 +2,8 @@
 #include "RecordingTaskSteps.h"
 #include "TestSupport.h"
 #include "definition/ProgramSettings.h"
+#include "exchange/ProcessOut.h"
+#include "exchange/StoreSettings.h"
 #include "shell/QueuedFrontEnd.h"
 #include "tasks/TaskScheduler.h"
 
@@ -16,7 +18,8 @@ namespace {
 
 const char* kProcessOutTask = "[Setting]\nLog_Events=1\nTotal_Count=1\nCSV=|\n"
                               "[1]\nGeneral_Task_Name=Send\nProcessing_Type=2\nProcessing_Days=3\n"
-                              "Processing_File_Dat_Prefix=_S1_____\nProcessing_File_Dat=1\n";
+                              "Processing_File_Dat_Prefix=_S1_____\nProcessing_File_Dat=1\n"
+                              "Processing_Store_Code=S1\nProcessing_File_Store_Zone=0,0,-1,0\n";
 
 } // namespace
 
@@ -27,11 +30,14 @@ TEST(RunIsolation, ManualProcessOutRunKeepsItsValuesWhileTheMainThreadReReadsThe
     AppContext& ctx = install.context();
     RecordingTaskSteps steps;
     QSemaphore exporting, settingsChanged;
+    ProcessOutRequest export_;
     steps.onProcessOut = [&](RunRequest& run) {
         // Process Out names its files with the date suffix; the transfer of the same run sends them.
         run.datDateSuffix = "_20240303";
         exporting.release();
         settingsChanged.acquire();
+        // What the export step takes from the run once the task was saved anew.
+        export_ = MakeProcessOutRequest(run);
     };
     QString separator, suffix, choice;
     bool datedFiles = true;
@@ -57,6 +63,11 @@ TEST(RunIsolation, ManualProcessOutRunKeepsItsValuesWhileTheMainThreadReReadsThe
     ASSERT_TRUE(exporting.tryAcquire(1, 10000));
     ctx.settings.writeText("Setting", "CSV", ";");
     ctx.settings.writeText("Setting", "Dat_DateTime_Files", "1");
+    ctx.settings.writeText("Setting", "Process_Out_SVRKIRREL_Summary", "1");
+    // and the task with other days, store code and modes.
+    ctx.settings.writeText("1", "Processing_Days", "9");
+    ctx.settings.writeText("1", "Processing_Store_Code", "S9");
+    ctx.settings.writeText("1", "Processing_File_Store_Zone", "-1,0,0,0");
     LoadProgramSettings(ctx);
     EXPECT_EQ(ctx.csv, ";");
     settingsChanged.release();
@@ -70,6 +81,12 @@ TEST(RunIsolation, ManualProcessOutRunKeepsItsValuesWhileTheMainThreadReReadsThe
     EXPECT_EQ(choice, "T");
     EXPECT_EQ(from, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     EXPECT_EQ(to, QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59)));
+    EXPECT_EQ(export_.separator, "|");
+    EXPECT_FALSE(export_.svrKirrelSummary);
+    EXPECT_EQ(export_.definition.processingDays, 3);
+    EXPECT_EQ(StoreSettingsOf(export_.definition).storeCode, "S1");
+    const CategoryInfo& zone = Categories()[static_cast<size_t>(CategoryIndex("Store_Zone"))];
+    EXPECT_EQ(export_.definition.categoryText(zone), "0,0,-1,0");
 
     // The next run starts with the values of that moment.
     steps.onProcessOut = nullptr;
@@ -81,7 +98,7 @@ TEST(RunIsolation, ManualProcessOutRunKeepsItsValuesWhileTheMainThreadReReadsThe
     // Asked for no period, the manual Process Out run takes the default one of that moment.
     const QDate today = install.clock.now().date();
     EXPECT_EQ(choice, "T");
-    EXPECT_EQ(from, QDateTime(today.addDays(-3), QTime(0, 0)));
+    EXPECT_EQ(from, QDateTime(today.addDays(-9), QTime(0, 0)));
     EXPECT_EQ(to, QDateTime(today, QTime(23, 59, 59)));
 }
 
