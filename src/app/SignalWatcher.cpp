@@ -17,17 +17,10 @@ void onSignal(int)
 }
 } // namespace
 
-SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent)
+void SignalWatcher::catchStopSignals()
 {
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char buffer[16];
-        while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
-        }
-        emit stopRequested();
-    });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -36,10 +29,32 @@ SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent)
     sigaction(SIGINT, &action, nullptr);
 }
 
+SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent)
+{
+    catchStopSignals();
+    if (g_pipe[0] < 0)
+        return;
+    // A signal caught before the watcher existed is still in the pipe: the
+    // notifier reports it as soon as the event loop runs.
+    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char buffer[16];
+        while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
+        }
+        emit stopRequested();
+    });
+}
+
 SignalWatcher::~SignalWatcher()
 {
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
+    delete notifier_;
+    for (int& end : g_pipe) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
 }
 
 } // namespace vantreo

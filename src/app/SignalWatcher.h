@@ -12,6 +12,10 @@ public:
     explicit SignalWatcher(QObject* parent = nullptr);
     ~SignalWatcher() override;
 
+    // Catches SIGTERM and SIGINT from now on, before any watcher exists, so a
+    // stop asked for during start-up is kept for the watcher made later.
+    static void catchStopSignals();
+
 signals:
     void stopRequested();
 

@@ -6,6 +6,7 @@
 #include "app/EncipherPassword.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
+#include "app/SignalWatcher.h"
 #include "shell/Startup.h"
 #include "shell/Texts.h"
 #include "tasks/TaskSteps.h"
@@ -98,6 +99,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    SignalWatcher::catchStopSignals();
     const std::unique_ptr<FrontEnd> frontEnd = MakeFrontEnd(window);
     SystemClock clock;
     ThreadPause pause;

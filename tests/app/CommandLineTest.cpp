@@ -222,7 +222,7 @@ TEST(CommandLine, RunTaskFetchesFromAnFtpSite)
 // A script writes a settings file with passwords it only ever hands over on standard input.
 TEST(CommandLine, EncipheredPasswordsReadBackWhereTheyAreStored)
 {
-    Installation i;
+    InstalledProgram i;
     ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
     const QString password = QString::fromUtf8("Shop pw->1 \xc3\xbc");
     const struct {
