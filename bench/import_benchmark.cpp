@@ -8,6 +8,7 @@
 //   (the records repeated under new codes, one section): time and peak memory.
 // Single step (the child process):
 //   import_benchmark --import-once DATABASE FILE    one ImportDataFile of FILE into DATABASE
+//                                                   ("-": read the records and drop them)
 #include "definition/ProgramSettings.h"
 #include "engine/Database.h"
 #include "engine/ExportTable.h"
@@ -266,8 +267,31 @@ void compare(Workbench& bench, const QString& self, int rows, int rounds)
     std::fflush(stdout);
 }
 
+// Takes each record and does nothing with it: what the reading alone costs.
+class DiscardingTarget final : public ImportTarget {
+public:
+    void beginSection(QChar, const SectionDefinition&) override {}
+    void writeRecord(const std::vector<RecordLiteral>&) override {}
+    void execute(const QString&) override {}
+    void commitSection() override {}
+    void rollbackSection() noexcept override {}
+    std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
+};
+
 int importStep(const QString& database, const QString& file)
 {
+    if (database == "-") {
+        QTemporaryDir dir;
+        SystemClock clock;
+        ThreadPause pause;
+        NullFrontEnd frontEnd;
+        AppContext context(dir.path() + "/vantreo", clock, pause, frontEnd);
+        DiscardingTarget target;
+        const std::atomic_bool stop{false};
+        const ImportSummary summary = ImportDataFile(context, target, file, importSettings(dir.path()), stop);
+        std::printf("%lld records read\n", static_cast<long long>(summary.records));
+        return 0;
+    }
     QTemporaryDir dir;
     SystemClock clock;
     ThreadPause pause;
@@ -323,6 +347,11 @@ int main(int argc, char** argv)
             std::printf("ImportDataFile of %lld records (%lld bytes): %.3f s, peak memory %.1f MiB\n",
                         static_cast<long long>(records), QFileInfo(bench.dataFile).size(), run.seconds,
                         mib(run.peakKib));
+            const ChildRun reading = runChild({QFile::encodeName(self), "--import-once", "-",
+                                               QFile::encodeName(bench.dataFile)},
+                                              bench.dir.path() + "/read.out");
+            std::printf("reading the same file alone: %.3f s, peak memory %.1f MiB\n", reading.seconds,
+                        mib(reading.peakKib));
         }
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
