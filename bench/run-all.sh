@@ -82,15 +82,16 @@ row "export peak memory (MiB)" "$((mem_ours / 1024))" "$((mem_isql / 1024))" "is
 # ------------------------------------------------------------------ import
 # One round: the isql-fb script needs minutes for 200000 records.
 echo "import: $ROWS records, and our memory for $((ROWS * 10))" >&2
-"$B/import_benchmark" "$ROWS" 1 >"$work/import.txt"
+LARGER=10
+if [ -n "${SKIP_LARGE_IMPORT:-}" ]; then LARGER=0; fi
+"$B/import_benchmark" "$ROWS" 1 "$LARGER" >"$work/import.txt"
 read -r im_ours im_isql < <(sed -n 's/^median.*ImportDataFile \([0-9.]*\) s, isql-fb script \([0-9.]*\) s.*/\1 \2/p' "$work/import.txt")
 read -r im_mem_ours im_mem_isql < <(sed -n 's/^peak memory: ImportDataFile \([0-9.]*\) MiB, isql-fb script \([0-9.]*\) MiB/\1 \2/p' "$work/import.txt")
 row "import $ROWS records (s)" "$im_ours" "$im_isql" "isql-fb script, one transaction" "$(ratio "$im_ours" "$im_isql")"
 row "import peak memory (MiB)" "$im_mem_ours" "$im_mem_isql" "isql-fb script" "$(ratio "$im_mem_ours" "$im_mem_isql")"
-if [ -z "${SKIP_LARGE_IMPORT:-}" ]; then
-  "$B/import_benchmark" --memory "$((ROWS * 10))" >"$work/import10.txt"
-  im_mem_large=$(sed -n 's/^ImportDataFile of [0-9]* records: [0-9.]* s, peak memory \([0-9.]*\) MiB/\1/p' "$work/import10.txt")
-  row "import peak memory, $((ROWS * 10)) records (MiB)" "$im_mem_large" "$im_mem_ours" \
+if [ "$LARGER" -gt 0 ]; then
+  im_mem_large=$(sed -n 's/^ImportDataFile of [0-9]* records.*: [0-9.]* s, peak memory \([0-9.]*\) MiB/\1/p' "$work/import.txt")
+  row "import peak memory, $((ROWS * LARGER)) records (MiB)" "$im_mem_large" "$im_mem_ours" \
     "Vantreo at $ROWS records" "$(ratio "$im_mem_large" "$im_mem_ours")"
 fi
 
