@@ -3,7 +3,9 @@
 # (Vantreo / reference; below 1 means Vantreo needs less).
 #   export of 200000 stock rows      ExportTable        vs isql-fb writing the same SELECT
 #   peak memory of that export       one process        vs isql-fb
-#   import                           import_benchmark   vs an isql-fb script (when that bench exists)
+#   import of 200000 stock records   ImportDataFile     vs isql-fb running the same statements as a script
+#   peak memory of that import       one process each   vs isql-fb; and ours for ten times the records
+#                                    (SKIP_LARGE_IMPORT=1 leaves that out: it takes many minutes)
 #   packing a 64 MB data file        PackDataFile       vs zip -9 (time and size), unpacking vs unzip
 #   FTP up and down, 200 MB          FtpConnection      vs curl, same local server
 #   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
@@ -43,11 +45,7 @@ trap cleanup EXIT
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREO_TESTS=OFF -DVANTREO_SANITIZE=OFF "${launcher[@]}" >/dev/null
-targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark)
-HAVE_IMPORT=""
-if cmake --build "$BUILD" --target help | grep -q '\bimport_benchmark\b'; then
-  targets+=(import_benchmark); HAVE_IMPORT=1
-fi
+targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark)
 cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 B="$BUILD/bench"
 
@@ -82,13 +80,19 @@ mem_isql=$(peak_kib isql-fb -q -u SYSDBA -o "$work/mem.txt" -i "$work/select.sql
 row "export peak memory (MiB)" "$((mem_ours / 1024))" "$((mem_isql / 1024))" "isql-fb" "$(ratio "$mem_ours" "$mem_isql")"
 
 # ------------------------------------------------------------------ import
-if [ -n "$HAVE_IMPORT" ]; then
-  echo "import" >&2
-  "$B/import_benchmark" >"$work/import.txt"
-  line=$(grep -i '^median.*ratio' "$work/import.txt" | tail -n1)
-  row "import" "see line" "" "isql-fb script" "${line:-no median line}"
-else
-  row "import" "-" "-" "isql-fb script" "skipped: import_benchmark not built yet"
+# One round: the isql-fb script needs minutes for 200000 records.
+echo "import: $ROWS records, and our memory for $((ROWS * 10))" >&2
+LARGER=10
+if [ -n "${SKIP_LARGE_IMPORT:-}" ]; then LARGER=0; fi
+"$B/import_benchmark" "$ROWS" 1 "$LARGER" >"$work/import.txt"
+read -r im_ours im_isql < <(sed -n 's/^median.*ImportDataFile \([0-9.]*\) s, isql-fb script \([0-9.]*\) s.*/\1 \2/p' "$work/import.txt")
+read -r im_mem_ours im_mem_isql < <(sed -n 's/^peak memory: ImportDataFile \([0-9.]*\) MiB, isql-fb script \([0-9.]*\) MiB/\1 \2/p' "$work/import.txt")
+row "import $ROWS records (s)" "$im_ours" "$im_isql" "isql-fb script, one transaction" "$(ratio "$im_ours" "$im_isql")"
+row "import peak memory (MiB)" "$im_mem_ours" "$im_mem_isql" "isql-fb script" "$(ratio "$im_mem_ours" "$im_mem_isql")"
+if [ "$LARGER" -gt 0 ]; then
+  im_mem_large=$(sed -n 's/^ImportDataFile of [0-9]* records.*: [0-9.]* s, peak memory \([0-9.]*\) MiB/\1/p' "$work/import.txt")
+  row "import peak memory, $((ROWS * LARGER)) records (MiB)" "$im_mem_large" "$im_mem_ours" \
+    "Vantreo at $ROWS records" "$(ratio "$im_mem_large" "$im_mem_ours")"
 fi
 
 # ------------------------------------------------------------------ packing

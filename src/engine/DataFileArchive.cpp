@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -225,6 +226,19 @@ QString diskFullText(const QString& archive, qint64 needed, qint64 available)
            QString::number(available) + " free)";
 }
 
+// Runs one write of the unpacked data file; its failure is raised as UnpackWriteFailed.
+template <typename Write>
+void writeStep(Write&& write)
+{
+    try {
+        write();
+    } catch (const UnpackWriteFailed&) {
+        throw;
+    } catch (const Error& failure) {
+        throw UnpackWriteFailed(failure.text());
+    }
+}
+
 void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const QString& archive, qint64 cap,
                   const ExtractionLimits& limits)
 {
@@ -237,7 +251,9 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
         entry = nullptr;
     };
     try {
-        ReplacingFileWriter out(target);
+        // Failures of the data file's own writes are the disk's, not the archive's.
+        std::optional<ReplacingFileWriter> out;
+        writeStep([&] { out.emplace(target); });
         const QString folder = QFileInfo(target).absolutePath();
         constexpr qint64 kCheckEvery = qint64(16) << 20;
         qint64 written = 0;
@@ -254,12 +270,12 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
             if (written > cap)
                 throw Error("Refused archive " + archive + ": its entry expands beyond " + QString::number(cap) +
                             " bytes");
-            out.write(buffer, got);
+            writeStep([&] { out->write(buffer, got); });
             if (written >= nextCheck) {
                 nextCheck += kCheckEvery;
                 const qint64 available = freeBytes(folder);
                 if (available >= 0 && available < limits.reserve)
-                    throw Error(diskFullText(archive, limits.reserve, available));
+                    throw UnpackWriteFailed(diskFullText(archive, limits.reserve, available));
             }
         }
         // Closing checks the entry's CRC.
@@ -267,7 +283,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
         entry = nullptr;
         if (closed != 0)
             throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
-        out.commit();
+        writeStep([&] { out->commit(); });
     } catch (...) {
         closeEntry();
         throw;
@@ -394,7 +410,7 @@ void ExtractDataFile(const QString& archive, const QString& dataFile, const Extr
                         " bytes, more than " + QString::number(cap));
         const qint64 available = freeBytes(QFileInfo(target).absolutePath());
         if (available >= 0 && declared > available - limits.reserve)
-            throw Error(diskFullText(archive, declared + limits.reserve, available));
+            throw UnpackWriteFailed(diskFullText(archive, declared + limits.reserve, available));
         extractEntry(zip, static_cast<zip_uint64_t>(index), target, archive, cap, limits);
     } catch (...) {
         zip_discard(zip);

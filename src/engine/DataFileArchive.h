@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/Error.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -63,12 +65,21 @@ struct ExtractionLimits {
     qint64 reserve = qint64(64) << 20;
 };
 
+// Raised by ExtractDataFile when the data file could not be written (a full
+// disk, a file size limit, any write error) although the archive read well: the
+// archive is sound and a later run may unpack it again.
+class UnpackWriteFailed : public Error {
+public:
+    using Error::Error;
+};
+
 // Receiving side, second half: writes the archive's entry named like the data
 // file (in any letter case) to the data file's name in the archive's folder,
 // under a temporary name until it is complete. Other entries are ignored; an
 // archive without that entry, or whose entry expands past the limits, is
-// refused. A damaged archive raises a clear error, a full disk an error that
-// says "disk full"; the archive itself always stays.
+// refused. A damaged archive raises a clear error, a failed write of the data
+// file UnpackWriteFailed (saying "disk full" for a full disk); the archive
+// itself always stays.
 void ExtractDataFile(const QString& archive, const QString& dataFile, const ExtractionLimits& limits = {});
 
 // Both halves in order; returns the archive path.

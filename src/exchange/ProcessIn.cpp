@@ -96,6 +96,12 @@ private:
             ExtractDataFile(archive, dataFile);
             if (!QFileInfo(dataFile).isFile())
                 throw Error("The archive " + file + " holds no " + name);
+        } catch (const UnpackWriteFailed& failure) {
+            // The archive is sound but its data file could not be written (a
+            // full disk): it stays as received and the next run tries again.
+            writeError(failure.text() + ": " + file + " stays for the next run");
+            removeWorkFiles();
+            return false;
         } catch (const Error& failure) {
             // A damaged archive is kept as the backup, and not tried again.
             writeError(failure.text());

@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "FileSizeLimit.h"
 #include "engine/ColumnCatalogue.h"
 #include "engine/DataFileArchive.h"
 #include "engine/DataFileFormat.h"
@@ -259,6 +260,33 @@ TEST_F(ExchangeFixture, DamagedOrEscapingArchivesAreKeptAndTheOtherFilesImported
     EXPECT_EQ(QDir(folder).entryList({"*.dat"}, QDir::Files), QStringList());
     EXPECT_EQ(logLines().filter("Processing In").size(), 4);
     EXPECT_EQ(errorLines().size(), 3);
+}
+
+TEST_F(ExchangeFixture, AnArchiveThatCannotBeUnpackedForLackOfRoomStaysForTheNextRun)
+{
+    // Some 240 KB of data file in an archive of a few KB: the unpacking fails
+    // on the file size limit, as on a full disk, while the archive reads well.
+    QStringList lines = {"DB|B|TABLE|MAS_STORE_ZON|FIELDNO|2|RECORDNO|5000|CAPTION|Zones|STATUS|D",
+                         "FIELDNAME|M_CODE|M_DESC", "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0"};
+    for (int i = 0; i < 5000; ++i)
+        lines << "#|Z" + QString::number(i) + "|" + QString(40, 'z');
+    const QString received = receive("File0001.dat", lines);
+    const QByteArray archive = test::readFileBytes(received);
+    ASSERT_LT(archive.size(), 32 * 1024);
+
+    const test::LimitedRun full = test::RunWithFileSizeLimit(64 * 1024, [&] { processIn(); });
+    ASSERT_FALSE(full.crashed) << full.text.toStdString();
+    EXPECT_TRUE(full.raised);
+    EXPECT_TRUE(full.text.contains("File0001.dat")) << full.text.toStdString();
+    EXPECT_EQ(test::readFileBytes(received), archive);
+    EXPECT_FALSE(QFileInfo::exists(received + ".old"));
+    EXPECT_EQ(errorLines().filter("stays for the next run").size(), 1) << errorLines().join("\n").toStdString();
+    EXPECT_EQ(rowCount(*backOffice, "MAS_STORE_ZON"), 0);
+
+    processIn();
+    EXPECT_EQ(rowCount(*backOffice, "MAS_STORE_ZON"), 5000);
+    EXPECT_EQ(test::readFileBytes(received + ".old"), archive);
+    EXPECT_FALSE(QFileInfo::exists(received));
 }
 
 TEST_F(ExchangeFixture, ARunCutShortLeavesTheReceivedFileForACompleteImportNextTime)

@@ -6,6 +6,7 @@
 #include "exchange/SalesSummary.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -218,6 +219,66 @@ TEST_F(SalesSummaryExportTest, SectionsHoldTheDaysSumsOfTheStoreAndTerminal)
     // Every tender shows up somewhere, and the quiet terminal sends thirteen sections.
     EXPECT_EQ(expected["S1T1"].size(), 15u);
     EXPECT_EQ(expected["S2T2"].size(), 13u);
+}
+
+// The day's sums of every store and terminal, computed by isql-fb on the
+// database file with queries of its own, by store + terminal and amount column.
+std::map<QString, Sums> IsqlSums(const QString& database, const QString& scriptFile)
+{
+    const QString day = "CAST('2024-03-15' AS DATE)";
+    const auto measure = [&](const QString& key, const QString& sum, const QString& table, const QString& prefix,
+                             const QString& condition) {
+        return QString("SELECT TRIM(S) || '|' || TRIM(T) || '|' || K || '|' || CAST(V AS NUMERIC(18, 4)) FROM "
+                       "(SELECT %3_STORE S, %3_CTRNO T, %1 K, SUM(%2) V FROM %4 WHERE %3_CLOSEDATE = %5 AND %6 "
+                       "GROUP BY 1, 2, 3)")
+            .arg(key, sum, prefix, table, day, condition);
+    };
+    const QStringList selects = {
+        measure("'O_GROSS'", "SALES_GROSS + SALES_SUMDISCBYMNY", "POS_SALES", "SALES", "SALES_STATUS = 'NS'"),
+        measure("'O_NET'", "SALES_NETSALES", "POS_SALES", "SALES", "SALES_STATUS = 'NS'"),
+        measure("'O_' || TRIM(PYMT_PAYBYCODE)", "PYMT_ACTPAID", "POS_PAYMENT", "PYMT",
+                "PYMT_STATUS NOT IN ('SI', 'TV') AND PYMT_PAYBYCODE IN ('CS', 'CC', 'CA', 'CQ', 'PP', 'GV', 'HB', "
+                "'EW', 'OT')"),
+        measure("'O_DISCOUNT'", "SDTL_DISCBYMNY + SDTL_DISCSUBTOTAL", "POS_SALESDTL", "SDTL", "SDTL_STATUS = 'NS'"),
+        measure("'O_REFUND'", "-SDTL_NETPRICE", "POS_SALESDTL", "SDTL",
+                "SDTL_STATUS = 'NS' AND SUBSTRING(SDTL_FUNCSTATUS FROM 2 FOR 1) = '1'"),
+        measure("'O_TRANSVOID'", "TV_VOIDAMT", "POS_TRANSVOID", "TV", "TV_SEQNO = 0"),
+        measure("'O_ALLVOID'", "PYSUMM_TOTAL", "POS_PAYSUMM", "PYSUMM", "PYSUMM_CODE = 'AV'"),
+    };
+    test::writeFileBytes(scriptFile, ("SET HEADING OFF;\n" + selects.join("\nUNION ALL\n") + ";\n").toLatin1());
+    QProcess isql;
+    isql.start("isql-fb", {"-q", "-b", "-u", "SYSDBA", "-i", scriptFile, database});
+    EXPECT_TRUE(isql.waitForFinished(60000));
+    EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    std::map<QString, Sums> sums;
+    for (const QByteArray& line : isql.readAllStandardOutput().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line.trimmed()).split('|');
+        if (fields.size() == 4)
+            sums[fields[0] + fields[1]][fields[2]] = fields[3].toDouble();
+    }
+    return sums;
+}
+
+TEST_F(SalesSummaryExportTest, SectionsHoldTheSumsIsqlComputesOnTheSameDatabase)
+{
+    std::map<QString, Sums> exported;
+    for (const char* store : {"S1", "S2"})
+        for (const char* terminal : {"T1", "T2"})
+            exported[QString(store) + terminal] = exportSummary(store, terminal);
+    pos->close(); // isql-fb opens the file itself
+
+    const std::map<QString, Sums> computed = IsqlSums(installation.path("Pos.fdb"), installation.path("sums.sql"));
+    ASSERT_EQ(computed.size(), exported.size());
+    for (const auto& [storeTerminal, sums] : exported) {
+        SCOPED_TRACE(storeTerminal.toStdString());
+        ASSERT_EQ(computed.count(storeTerminal), 1u);
+        const Sums& want = computed.at(storeTerminal);
+        ASSERT_EQ(sums.size(), want.size());
+        for (const auto& [amount, value] : want) {
+            ASSERT_EQ(sums.count(amount), 1u) << amount.toStdString();
+            EXPECT_NEAR(sums.at(amount), value, 1e-9) << amount.toStdString();
+        }
+    }
 }
 
 TEST_F(SalesSummaryExportTest, HostileStoreCodeSendsNothing)

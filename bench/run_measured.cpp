@@ -1,0 +1,32 @@
+// Runs a command and writes its peak resident memory (KiB) and exit status to a
+// file: "run_measured OUT COMMAND ARGS...". A child's peak memory counts what
+// the process that started it held at the fork, so the benchmarks start their
+// children through this small program, which holds almost nothing.
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: run_measured OUT COMMAND [ARGS...]\n");
+        return 2;
+    }
+    const pid_t child = fork();
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        execvp(argv[2], argv + 2);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return 2;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out || std::fprintf(out, "%ld %d\n", usage.ru_maxrss, code) < 0 || std::fclose(out) != 0)
+        return 2;
+    return code;
+}
