@@ -13,7 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev curl
   python3 python3-pyftpdlib
   libgtest-dev libgmock-dev googletest
-  xvfb xauth
+  xvfb xauth time
   qt6-svg-dev libsodium-dev
 )
 
