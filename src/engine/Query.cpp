@@ -341,11 +341,6 @@ QByteArray Query::bytes(int index) const
     }
 }
 
-bool Query::nullIn(const Column& c) const
-{
-    return load<short>(row_.data() + c.nullOffset) != 0;
-}
-
 qsizetype Query::textRoom(int index) const
 {
     const Column& c = column(index);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -116,7 +117,12 @@ private:
     void fetch();
     const Column& column(int index) const;
     const unsigned char* data(const Column& column) const { return row_.data() + column.offset; }
-    bool nullIn(const Column& column) const;
+    bool nullIn(const Column& column) const
+    {
+        short indicator;
+        std::memcpy(&indicator, row_.data() + column.nullOffset, sizeof indicator);
+        return indicator != 0;
+    }
     QByteArray readBlob(const Column& column) const;
 
     Database* database_;
