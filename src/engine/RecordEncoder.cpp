@@ -142,10 +142,8 @@ void RecordEncoder::encodeInto(QByteArray& out, MomentText& now) const
             break;
         }
         case Encoding::TextBlob: {
-            const QList<QByteArray> lines = DataFile::TextLines(query_.bytes(c.index));
-            at = std::to_chars(at, at + kStampRoom, lines.size()).ptr;
-            for (const QByteArray& text : lines)
-                continuation += text + DataFile::LineEnd;
+            const qsizetype lines = DataFile::AppendTextLines(query_.bytes(c.index), continuation);
+            at = std::to_chars(at, at + kStampRoom, lines).ptr;
             break;
         }
         case Encoding::BinaryBlob:
