@@ -46,9 +46,11 @@ char* putFraction(char* at, unsigned units)
     const unsigned fraction = units % 10000;
     if (fraction == 0)
         return at;
-    *at = '.';
-    for (int i = 4; i > 0; --i)
-        at[i] = static_cast<char>('0' + (units % 10)), units /= 10;
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + fraction / 1000);
+    at[2] = static_cast<char>('0' + fraction / 100 % 10);
+    at[3] = static_cast<char>('0' + fraction / 10 % 10);
+    at[4] = static_cast<char>('0' + fraction % 10);
     return at + 5;
 }
 
