@@ -9,6 +9,7 @@
 // Usage: process_out_benchmark [STOCK_ROWS...]   (default 100000; several sizes
 //        show whether memory stays flat as the rows grow)
 // Inner modes, run by the driver: process_out_benchmark --phase NAME DIR
+//        (process_out_benchmark --prepare DIR STOCK_ROWS leaves a sample in DIR for them)
 #include "engine/Database.h"
 #include "engine/DataFileArchive.h"
 #include "engine/Query.h"
@@ -266,17 +267,23 @@ void createDatabase(const QString& dir, int stockRows)
                       {"SALES_DATE", QDate::currentDate().toString("MM/dd/yyyy")}});
 }
 
+// The sample back office and the settings that point at it.
+void prepare(const QString& dir, int stockRows)
+{
+    createDatabase(dir, stockRows);
+    QFile ini(dir + "/vantreo.ini");
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(dir).toLatin1()) < 0 || !ini.flush())
+        throw Error("cannot write the settings");
+    ini.close();
+}
+
 void benchSize(const QString& self, int stockRows)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path();
     QElapsedTimer timer;
     timer.start();
-    createDatabase(dir, stockRows);
-    QFile ini(dir + "/vantreo.ini");
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(dir).toLatin1()) < 0)
-        throw Error("cannot write the settings");
-    ini.close();
+    prepare(dir, stockRows);
     const qint64 rows = totalRows(dir);
     std::printf("\nsample back office: STOCK_ROWS=%d, %lld rows in %lld statements, created in %.1f s\n", stockRows,
                 rows, static_cast<long long>(selects().size()), timer.nsecsElapsed() / 1e9);
@@ -353,6 +360,11 @@ int main(int argc, char** argv)
             if (phase == "floor-rows")
                 return phaseFloor(args[3], false);
             throw Error("unknown phase " + phase);
+        }
+        // Leaves a sample back office in DIR, to time the phases one by one and repeatedly.
+        if (args.size() == 4 && args[1] == "--prepare") {
+            prepare(args[2], args[3].toInt());
+            return 0;
         }
         std::vector<int> sizes;
         for (int i = 1; i < args.size(); ++i)

@@ -51,6 +51,25 @@ QList<QByteArray> TextLines(const QByteArray& text)
     return splitLines<QByteArray, char>(text);
 }
 
+qsizetype AppendTextLines(const QByteArray& text, QByteArray& out)
+{
+    qsizetype lines = 0;
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while (at != end) {
+        const char* lineEnd = at;
+        while (lineEnd != end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        out.append(at, lineEnd - at);
+        out.append(LineEnd);
+        ++lines;
+        if (lineEnd == end)
+            break;
+        at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
 QStringList ReadLines(const QString& path)
 {
     QFile file(path);

@@ -35,6 +35,8 @@ bool IsInsertStampName(const QString& columnName);
 // Lines of a text value split at CR LF, lone CR or lone LF; a line break at the
 // very end does not start another line; an empty text has no lines.
 QList<QByteArray> TextLines(const QByteArray& text);
+// Appends those lines to `out`, each ended by CR LF, and returns how many there are.
+qsizetype AppendTextLines(const QByteArray& text, QByteArray& out);
 
 // Every line of a data file (CR LF, lone CR or lone LF end a line), as Latin-1 text.
 // Raises vantreo::Error when the file cannot be read.

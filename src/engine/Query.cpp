@@ -17,6 +17,8 @@ namespace {
 
 constexpr unsigned kDialect = 3;
 constexpr unsigned kOctetsCharSet = 1;
+// The longest shortest-form float or double ("-2.2250738585072014e-308" is 24).
+constexpr int kNumberRoom = 32;
 
 template <typename T>
 T load(const unsigned char* at)
@@ -32,60 +34,24 @@ QByteArray statementBytes(const QString& sql)
     return sql.toLatin1();
 }
 
-// Two and four digits with leading zeros.
-char* put2(char* at, unsigned value)
-{
-    at[0] = static_cast<char>('0' + value / 10 % 10);
-    at[1] = static_cast<char>('0' + value % 10);
-    return at + 2;
-}
-
-char* put4(char* at, int value)
-{
-    const unsigned v = static_cast<unsigned>(value < 0 ? 0 : value);
-    at = put2(at, v / 100);
-    return put2(at, v % 100);
-}
-
-// "MM/dd/yyyy" or "MM/dd/yyyy HH:mm:ss" of Firebird's day number and time
-// units, written straight into `out` (no fractions of a second).
-void appendStamp(int days, unsigned units, QByteArray& out, bool withTime)
-{
-    const QDate date = ValueText::DateFromDays(days);
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    char buffer[20];
-    char* at = put2(buffer, static_cast<unsigned>(month));
-    *at++ = '/';
-    at = put2(at, static_cast<unsigned>(day));
-    *at++ = '/';
-    at = put4(at, year);
-    if (withTime) {
-        const unsigned seconds = units / 10000;
-        *at++ = ' ';
-        at = put2(at, seconds / 3600 % 24);
-        *at++ = ':';
-        at = put2(at, seconds / 60 % 60);
-        *at++ = ':';
-        at = put2(at, seconds % 60);
-    }
-    out.append(buffer, at - buffer);
-}
-
 template <typename T>
-void appendNumber(T value, QByteArray& out)
+char* putNumber(char* at, T value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    return std::to_chars(at, at + kNumberRoom, value).ptr;
 }
 
-void appendScaled(qint64 value, int scale, QByteArray& out)
+// ".ffff" of a time's fractions of a second, nothing when there are none.
+char* putFraction(char* at, unsigned units)
 {
-    if (scale == 0)
-        appendNumber(value, out);
-    else
-        out += ValueText::ScaledInteger(value, scale);
+    const unsigned fraction = units % 10000;
+    if (fraction == 0)
+        return at;
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + fraction / 1000);
+    at[2] = static_cast<char>('0' + fraction / 100 % 10);
+    at[3] = static_cast<char>('0' + fraction / 10 % 10);
+    at[4] = static_cast<char>('0' + fraction % 10);
+    return at + 5;
 }
 
 } // namespace
@@ -308,7 +274,7 @@ bool Query::isNull(int index) const
     const Column& c = column(index);
     if (!cursor_ || eof_)
         throw Error("No current row");
-    return load<short>(row_.data() + c.nullOffset) != 0;
+    return nullIn(c);
 }
 
 QByteArray Query::readBlob(const Column& c) const
@@ -377,50 +343,108 @@ QByteArray Query::bytes(int index) const
     }
 }
 
+qsizetype Query::textRoom(int index) const
+{
+    const Column& c = column(index);
+    switch (c.type) {
+    case SQL_TEXT:
+    case SQL_VARYING: return c.length;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return ValueText::ScaledIntegerRoom(c.scale);
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return kNumberRoom;
+    case SQL_TYPE_DATE: return 10;
+    case SQL_TYPE_TIME: return 13;
+    case SQL_TIMESTAMP: return 24;
+    case SQL_BOOLEAN: return 5;
+    default: return -1;
+    }
+}
+
+char* Query::putText(int index, char* at) const
+{
+    const Column& c = columns_[static_cast<size_t>(index)];
+    if (nullIn(c))
+        return nullptr;
+    const unsigned char* value = data(c);
+    switch (c.type) {
+    case SQL_TEXT: {
+        size_t length = c.length;
+        if (c.charSet != kOctetsCharSet) {
+            while (length > 0 && value[length - 1] == ' ')
+                --length;
+        }
+        std::memcpy(at, value, length);
+        return at + length;
+    }
+    case SQL_VARYING: {
+        const size_t length = load<unsigned short>(value);
+        std::memcpy(at, value + 2, length);
+        return at + length;
+    }
+    case SQL_SHORT: return ValueText::PutScaledInteger(at, load<short>(value), c.scale);
+    case SQL_LONG: return ValueText::PutScaledInteger(at, load<int>(value), c.scale);
+    case SQL_INT64: return ValueText::PutScaledInteger(at, load<qint64>(value), c.scale);
+    case SQL_FLOAT: return putNumber(at, load<float>(value));
+    case SQL_DOUBLE: return putNumber(at, load<double>(value));
+    case SQL_TYPE_DATE: return ValueText::PutDate(at, load<int>(value));
+    case SQL_TYPE_TIME: {
+        const unsigned units = load<unsigned>(value);
+        return putFraction(ValueText::PutTime(at, units), units);
+    }
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP stamp = load<ISC_TIMESTAMP>(value);
+        return putFraction(ValueText::PutDateTime(at, stamp.timestamp_date, stamp.timestamp_time),
+                           stamp.timestamp_time);
+    }
+    case SQL_BOOLEAN: {
+        const bool set = load<unsigned char>(value) != 0;
+        std::memcpy(at, set ? "TRUE" : "FALSE", set ? 4 : 5);
+        return at + (set ? 4 : 5);
+    }
+    default: throw Error("Field '" + c.name + "' has no text of a bounded length");
+    }
+}
+
+char* Query::putDateTime(int index, char* at) const
+{
+    const Column& c = columns_[static_cast<size_t>(index)];
+    if (nullIn(c))
+        return nullptr;
+    const unsigned char* value = data(c);
+    switch (c.type) {
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP stamp = load<ISC_TIMESTAMP>(value);
+        return ValueText::PutDateTime(at, stamp.timestamp_date, stamp.timestamp_time);
+    }
+    case SQL_TYPE_DATE: return ValueText::PutDateTime(at, load<int>(value), 0);
+    default: throw Error("Field '" + c.name + "' is not a date-time");
+    }
+}
+
 bool Query::appendText(int index, QByteArray& out) const
 {
     if (isNull(index))
         return false;
-    const Column& c = column(index);
-    const unsigned char* at = data(c);
-    switch (c.type) {
-    case SQL_TEXT: {
-        qsizetype length = c.length;
-        if (c.charSet != kOctetsCharSet) {
-            while (length > 0 && at[length - 1] == ' ')
-                --length;
-        }
-        out.append(reinterpret_cast<const char*>(at), length);
+    const qsizetype room = textRoom(index);
+    if (room < 0) {
+        out += bytes(index);
         return true;
     }
-    case SQL_VARYING:
-        out.append(reinterpret_cast<const char*>(at) + 2, load<unsigned short>(at));
-        return true;
-    case SQL_SHORT: appendScaled(load<short>(at), c.scale, out); return true;
-    case SQL_LONG: appendScaled(load<int>(at), c.scale, out); return true;
-    case SQL_INT64: appendScaled(load<qint64>(at), c.scale, out); return true;
-    case SQL_FLOAT: appendNumber(load<float>(at), out); return true;
-    case SQL_DOUBLE: appendNumber(load<double>(at), out); return true;
-    case SQL_TYPE_DATE: appendStamp(load<int>(at), 0, out, false); return true;
-    default: out += bytes(index); return true;
-    }
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    out.truncate(putText(index, out.data() + start) - out.constData());
+    return true;
 }
 
 bool Query::appendDateTime(int index, QByteArray& out) const
 {
     if (isNull(index))
         return false;
-    const Column& c = column(index);
-    const unsigned char* at = data(c);
-    switch (c.type) {
-    case SQL_TIMESTAMP: {
-        const ISC_TIMESTAMP stamp = load<ISC_TIMESTAMP>(at);
-        appendStamp(stamp.timestamp_date, stamp.timestamp_time, out, true);
-        return true;
-    }
-    case SQL_TYPE_DATE: appendStamp(load<int>(at), 0, out, true); return true;
-    default: throw Error("Field '" + c.name + "' is not a date-time");
-    }
+    char stamp[19];
+    out.append(stamp, putDateTime(index, stamp) - stamp);
+    return true;
 }
 
 double Query::number(int index) const

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,17 @@ public:
     // second; a DATE at midnight); false (nothing appended) for NULL; raises
     // for other kinds.
     bool appendDateTime(int index, QByteArray& out) const;
+    // For writers that format many rows into a buffer of their own: the most
+    // bytes appendText can append for the column, or -1 when there is no bound
+    // (blobs: use appendText). Raises for an index out of range.
+    qsizetype textRoom(int index) const;
+    // Writes what appendText appends at `at`, which has room for textRoom(index)
+    // bytes, and returns the end; nullptr for NULL. For a column with a bound, on
+    // a current row: neither is checked again here.
+    char* putText(int index, char* at) const;
+    // Writes what appendDateTime appends (19 bytes) at `at` and returns the end;
+    // nullptr for NULL; raises for other kinds. On a current row, unchecked.
+    char* putDateTime(int index, char* at) const;
     // Numeric value; 0 for NULL; raises for text that is not a number.
     double number(int index) const;
     // Date-time value (a DATE at midnight); invalid for NULL; raises for other kinds.
@@ -105,6 +117,12 @@ private:
     void fetch();
     const Column& column(int index) const;
     const unsigned char* data(const Column& column) const { return row_.data() + column.offset; }
+    bool nullIn(const Column& column) const
+    {
+        short indicator;
+        std::memcpy(&indicator, row_.data() + column.nullOffset, sizeof indicator);
+        return indicator != 0;
+    }
     QByteArray readBlob(const Column& column) const;
 
     Database* database_;

@@ -4,6 +4,8 @@
 #include "engine/ValueText.h"
 #include "shell/Clock.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace vantreo {
@@ -18,10 +20,20 @@ const QByteArray& MomentText::text()
     return text_;
 }
 
+namespace {
+
+// Room for a NULL timestamp's moment of writing, or a text blob's line count.
+constexpr qsizetype kStampRoom = 32;
+const qsizetype kMarkerSize = qsizetype(std::strlen(DataFile::RecordMarker));
+const qsizetype kLineEndSize = qsizetype(std::strlen(DataFile::LineEnd));
+
+} // namespace
+
 RecordEncoder::RecordEncoder(const Query& query, const std::vector<CatalogueColumn>& columns, Options options)
     : query_(query), options_(std::move(options)), exportStamp_(ValueText::DateTime(options_.exportDate, QTime(0, 0)))
 {
     const bool fullExport = options_.mode == "A" || options_.mode == "AC";
+    lineRoom_ = kMarkerSize + kLineEndSize;
     for (const CatalogueColumn& c : columns) {
         Encoding encoding = Encoding::Plain;
         if (c.type == "TIMESTAMP")
@@ -34,78 +46,126 @@ RecordEncoder::RecordEncoder(const Query& query, const std::vector<CatalogueColu
             encoding = Encoding::BinaryBlob;
         hasTextBlob_ = hasTextBlob_ || encoding == Encoding::TextBlob;
         // The insert stamp never needs the stored value; every other column is read by name.
-        columns_.push_back({encoding == Encoding::ExportDate || encoding == Encoding::BinaryBlob
-                                ? query.columnIndex(c.name)
-                                : query.requireColumn(c.name),
-                            encoding});
+        const int index = encoding == Encoding::ExportDate || encoding == Encoding::BinaryBlob
+                              ? query.columnIndex(c.name)
+                              : query.requireColumn(c.name);
+        qsizetype room = 0;
+        switch (encoding) {
+        case Encoding::ExportDate: room = exportStamp_.size(); break;
+        case Encoding::Timestamp:
+        case Encoding::TextBlob: room = kStampRoom; break;
+        case Encoding::Number: // "0" for NULL
+            room = query.textRoom(index);
+            room = room < 0 ? room : std::max<qsizetype>(room, 1);
+            break;
+        case Encoding::Plain: room = query.textRoom(index); break;
+        case Encoding::BinaryBlob: break;
+        }
+        columns_.push_back({index, encoding, room});
+        lineRoom_ += options_.separator.size() + std::max<qsizetype>(room, 0);
     }
+    for (const char c : {'|', '\r', '\n'})
+        special_[static_cast<unsigned char>(c)] = true;
+    special_[static_cast<unsigned char>(options_.separator.isEmpty() ? '|' : options_.separator.front())] = true;
 }
 
-void RecordEncoder::singleLine(QByteArray& out, qsizetype start) const
+char* RecordEncoder::singleLine(char* at, char* end) const
 {
-    // Most values hold none of the characters that need replacing: look first.
-    const char first = options_.separator.isEmpty() ? '|' : options_.separator.front();
-    const char* begin = out.constData() + start;
-    const char* end = out.constData() + out.size();
-    bool special = false;
-    for (const char* at = begin; at != end && !special; ++at)
-        special = *at == '|' || *at == '\r' || *at == '\n' || *at == first;
-    if (!special)
-        return;
-    QByteArray value = out.mid(start);
+    // Most values hold none of the bytes that need replacing: look first.
+    const char* scan = at;
+    while (scan != end && !special_[static_cast<unsigned char>(*scan)])
+        ++scan;
+    if (scan == end)
+        return end;
+    QByteArray value(at, end - at);
     value.replace('|', '#');
     value.replace("\r\n", " ");
     value.replace('\r', ' ');
     value.replace('\n', ' ');
     if (!options_.separator.isEmpty() && value.contains(options_.separator))
         value.replace(options_.separator, "#");
-    out.truncate(start);
-    out += value;
+    // Every replacement is as long as what it replaces or shorter: the value still fits.
+    std::memcpy(at, value.constData(), static_cast<size_t>(value.size()));
+    return at + value.size();
+}
+
+char* RecordEncoder::appendUnbounded(QByteArray& out, char* at, const Column& c, qsizetype room) const
+{
+    out.truncate(at - out.constData());
+    const qsizetype start = out.size();
+    query_.appendText(c.index, out);
+    if (c.encoding == Encoding::Number && out.size() == start)
+        out += '0';
+    const qsizetype end = out.size();
+    out.resize(end + room);
+    return out.data() + end;
 }
 
 void RecordEncoder::encodeInto(QByteArray& out, MomentText& now) const
 {
-    out += DataFile::RecordMarker;
+    // The line is written into room made at the end of `out`, then cut to its length.
+    const qsizetype start = out.size();
+    out.resize(start + lineRoom_);
+    char* at = out.data() + start;
+    const auto put = [&at](const char* bytes, qsizetype size) {
+        std::memcpy(at, bytes, static_cast<size_t>(size));
+        at += size;
+    };
+    const char* separator = options_.separator.constData();
+    const qsizetype separatorSize = options_.separator.size();
+    put(DataFile::RecordMarker, kMarkerSize);
     QByteArray continuation;
     for (const Column& c : columns_) {
-        out += options_.separator;
+        put(separator, separatorSize);
         switch (c.encoding) {
         case Encoding::ExportDate:
-            out += exportStamp_;
+            put(exportStamp_.constData(), exportStamp_.size());
             break;
         case Encoding::Timestamp:
-            if (!query_.appendDateTime(c.index, out))
-                out += now.text();
+            if (char* end = query_.putDateTime(c.index, at)) {
+                at = end;
+            } else {
+                const QByteArray& moment = now.text();
+                put(moment.constData(), std::min(moment.size(), kStampRoom));
+            }
             break;
         case Encoding::Number: {
-            const qsizetype start = out.size();
-            query_.appendText(c.index, out);
-            if (out.size() == start)
-                out += '0';
+            if (c.room < 0) {
+                at = appendUnbounded(out, at, c, lineRoom_);
+                break;
+            }
+            char* end = query_.putText(c.index, at);
+            if (end && end != at)
+                at = end;
+            else
+                *at++ = '0';
             break;
         }
         case Encoding::TextBlob: {
-            const QList<QByteArray> lines = DataFile::TextLines(query_.bytes(c.index));
-            out += QByteArray::number(lines.size());
-            for (const QByteArray& text : lines)
-                continuation += text + DataFile::LineEnd;
+            const qsizetype lines = DataFile::AppendTextLines(query_.bytes(c.index), continuation);
+            at = std::to_chars(at, at + kStampRoom, lines).ptr;
             break;
         }
         case Encoding::BinaryBlob:
             break;
         case Encoding::Plain: {
-            const qsizetype start = out.size();
-            query_.appendText(c.index, out);
-            singleLine(out, start);
+            if (c.room < 0) {
+                const qsizetype offset = at - out.constData();
+                at = appendUnbounded(out, at, c, lineRoom_);
+                at = singleLine(out.data() + offset, at);
+                break;
+            }
+            if (char* end = query_.putText(c.index, at))
+                at = singleLine(at, end);
             break;
         }
         }
     }
-    out += DataFile::LineEnd;
+    put(DataFile::LineEnd, kLineEndSize);
+    out.truncate(at - out.constData());
     if (hasTextBlob_)
         out += continuation;
 }
-
 QByteArray RecordEncoder::encode(const Clock& clock) const
 {
     MomentText now(clock);

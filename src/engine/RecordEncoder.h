@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -59,15 +60,21 @@ private:
     struct Column {
         int index;
         Encoding encoding;
+        qsizetype room; // most bytes of its value on the record line; -1: no bound
     };
 
-    // Makes the value appended to `out` from `start` on fit on one line and in one field.
-    void singleLine(QByteArray& out, qsizetype start) const;
+    // Writes the value at `at` on one line and in one field; returns its new end.
+    char* singleLine(char* at, char* end) const;
+    // A value without a bound (a blob shown as text), appended to `out` at `at`;
+    // returns where the line goes on, with `room` bytes free behind it.
+    char* appendUnbounded(QByteArray& out, char* at, const Column& c, qsizetype room) const;
 
     const Query& query_;
     Options options_;
     QByteArray exportStamp_;
     std::vector<Column> columns_;
+    qsizetype lineRoom_ = 0; // most bytes of a record line, values without a bound left out
+    std::array<bool, 256> special_{}; // bytes singleLine has to replace
     bool hasTextBlob_ = false;
 };
 

@@ -2,24 +2,118 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace vantreo::ValueText {
 
-QByteArray ScaledInteger(qint64 value, int scale)
+namespace {
+
+// Two and four digits with leading zeros (a year outside 0..9999 keeps its last four).
+char* put2(char* at, unsigned value)
+{
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+}
+
+char* put4(char* at, int value)
+{
+    const unsigned v = static_cast<unsigned>(value < 0 ? 0 : value);
+    at = put2(at, v / 100);
+    return put2(at, v % 100);
+}
+
+struct Civil {
+    int year;
+    unsigned month;
+    unsigned day;
+};
+
+// Proleptic Gregorian date of Firebird's day number (day 0 is 17 November 1858,
+// 40587 days before 1 January 1970), by integer arithmetic alone: an era is 400
+// years of 146097 days, and the year is counted from March so that the leap day
+// comes last.
+Civil civilFromDays(int days)
+{
+    const qint64 z = qint64(days) - 40587 + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned dayOfEra = static_cast<unsigned>(z - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const qint64 year = qint64(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<int>(year), month, day};
+}
+
+} // namespace
+
+char* PutScaledInteger(char* at, qint64 value, int scale)
 {
     const bool negative = value < 0;
     // The magnitude as unsigned, so the smallest qint64 has one too.
     const quint64 magnitude = negative ? quint64(0) - static_cast<quint64>(value) : static_cast<quint64>(value);
-    QByteArray digits = QByteArray::number(magnitude);
-    if (scale > 0) {
-        digits.append(QByteArray(scale, '0'));
-    } else if (scale < 0) {
-        const int fraction = -scale;
-        if (digits.size() <= fraction)
-            digits.prepend(QByteArray(fraction - digits.size() + 1, '0'));
-        digits.insert(digits.size() - fraction, '.');
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const int count = static_cast<int>(end - digits);
+    if (negative)
+        *at++ = '-';
+    if (scale >= 0) {
+        std::memcpy(at, digits, static_cast<size_t>(count));
+        at += count;
+        std::memset(at, '0', static_cast<size_t>(scale));
+        return at + scale;
     }
-    return negative ? "-" + digits : digits;
+    const int fraction = -scale;
+    if (count <= fraction) {
+        // "0." and the leading zeros of the fraction.
+        *at++ = '0';
+        *at++ = '.';
+        std::memset(at, '0', static_cast<size_t>(fraction - count));
+        at += fraction - count;
+        std::memcpy(at, digits, static_cast<size_t>(count));
+        return at + count;
+    }
+    std::memcpy(at, digits, static_cast<size_t>(count - fraction));
+    at += count - fraction;
+    *at++ = '.';
+    std::memcpy(at, end - fraction, static_cast<size_t>(fraction));
+    return at + fraction;
+}
+
+QByteArray ScaledInteger(qint64 value, int scale)
+{
+    QByteArray text(ScaledIntegerRoom(scale), Qt::Uninitialized);
+    text.truncate(PutScaledInteger(text.data(), value, scale) - text.data());
+    return text;
+}
+
+char* PutDate(char* at, int days)
+{
+    const Civil date = civilFromDays(days);
+    at = put2(at, date.month);
+    *at++ = '/';
+    at = put2(at, date.day);
+    *at++ = '/';
+    return put4(at, date.year);
+}
+
+char* PutTime(char* at, unsigned units)
+{
+    const unsigned seconds = units / 10000;
+    at = put2(at, seconds / 3600 % 24);
+    *at++ = ':';
+    at = put2(at, seconds / 60 % 60);
+    *at++ = ':';
+    return put2(at, seconds % 60);
+}
+
+char* PutDateTime(char* at, int days, unsigned units)
+{
+    at = PutDate(at, days);
+    *at++ = ' ';
+    return PutTime(at, units);
 }
 
 QByteArray Double(double value)

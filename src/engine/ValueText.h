@@ -27,4 +27,16 @@ QByteArray Time(unsigned units);
 QByteArray DateTime(const QDate& date, const QTime& time);
 inline QByteArray DateTime(const QDateTime& moment) { return DateTime(moment.date(), moment.time()); }
 
+// The same texts written into a caller's buffer, so a long export formats its
+// values without allocating; each returns the end of what it wrote.
+// PutScaledInteger needs room for ScaledIntegerRoom(scale) bytes.
+constexpr int ScaledIntegerRoom(int scale) { return 22 + (scale < 0 ? -scale : scale); }
+char* PutScaledInteger(char* at, qint64 value, int scale);
+// "MM/dd/yyyy" of Firebird's day number: 10 bytes.
+char* PutDate(char* at, int days);
+// "HH:mm:ss" of Firebird's time units, no fractions: 8 bytes.
+char* PutTime(char* at, unsigned units);
+// "MM/dd/yyyy HH:mm:ss" of Firebird's day number and time units, no fractions: 19 bytes.
+char* PutDateTime(char* at, int days, unsigned units);
+
 } // namespace vantreo::ValueText

@@ -99,6 +99,29 @@ TEST_F(ExportTableTest, NullsLineBreaksAndTwoCharacterSeparators)
                            "#||2||a##b c||x||-2.5||3||02/29/2024 07:08:09||2||", "one", "|two|"}));
 }
 
+// Rows longer than a write piece, and a text column the statement returns as a
+// blob, which has no bounded length, between bounded values.
+TEST_F(ExportTableTest, LongRowsAndUnboundedValuesStayWhole)
+{
+    test::Execute(*database, "CREATE TABLE WIDE (ID INTEGER NOT NULL PRIMARY KEY, L1 VARCHAR(30000), "
+                             "OTHER VARCHAR(10), L2 VARCHAR(30000), N NUMERIC(9,2))");
+    constexpr int kRows = 40;
+    QStringList expected = {"DB|B|TABLE|WIDE|FIELDNO|5|RECORDNO|40|CAPTION|Store Zone|STATUS|D",
+                            "FIELDNAME|ID|L1|OTHER|L2|N", "FIELDTYPE|INTEGER|VARCHAR|VARCHAR|VARCHAR|INTEGER",
+                            "FIELDSUBTYPE|0|0|0|0|1"};
+    for (int id = 1; id <= kRows; ++id) {
+        const int length = 20000 + id * 200;
+        test::Execute(*database, QString("INSERT INTO WIDE VALUES (%1, LPAD('', %2, 'ab|'), '', LPAD('', %2, 'c'), -%1.05)")
+                                     .arg(id)
+                                     .arg(length));
+        const QString first = QString("ab#").repeated(length / 3 + 1).left(length);
+        expected << QString("#|%1|%2|x#y z|%3|-%1.05").arg(id).arg(first, QString(length, 'c'));
+    }
+    exportTable(request("WIDE", "Select ID, L1, Cast('x|y' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'z' As "
+                                "BLOB SUB_TYPE 1) As OTHER, L2, N From WIDE Order By ID"));
+    EXPECT_EQ(test::FileLines(file), expected);
+}
+
 TEST_F(ExportTableTest, AnEmptyTableAddsNothingButTheFileExists)
 {
     exportTable(request("MAS_STORE_GROUP", "Select * From MAS_STORE_GROUP"));

@@ -122,5 +122,30 @@ TEST(RecordStatement, SplitsFieldsAtTheWholeSeparator)
     EXPECT_TRUE(DataFile::TextLines("").isEmpty());
 }
 
+TEST(RecordStatement, TextLinesAppendedEndWithCrLf)
+{
+    const struct {
+        QByteArray text;
+        qsizetype count;
+        QByteArray lines;
+    } cases[] = {{"", 0, ""},
+                 {"a", 1, "a\r\n"},
+                 {"a\r\n", 1, "a\r\n"},
+                 {"a\r", 1, "a\r\n"},
+                 {"a\n", 1, "a\r\n"},
+                 {"\r\n", 1, "\r\n"},
+                 {"\r\n\r\n", 2, "\r\n\r\n"},
+                 {"a\n\rb", 3, "a\r\n\r\nb\r\n"},
+                 {"\r\r\n", 2, "\r\n\r\n"},
+                 {"a\r\nb\rc\n\nd\r\n", 5, "a\r\nb\r\nc\r\n\r\nd\r\n"},
+                 {"caf\xE9 | \x80", 1, "caf\xE9 | \x80\r\n"}};
+    for (const auto& c : cases) {
+        QByteArray out = "#|1\r\n";
+        EXPECT_EQ(DataFile::AppendTextLines(c.text, out), c.count) << c.text.toHex().constData();
+        EXPECT_EQ(out, "#|1\r\n" + c.lines) << c.text.toHex().constData();
+        EXPECT_EQ(DataFile::TextLines(c.text).size(), c.count) << c.text.toHex().constData();
+    }
+}
+
 } // namespace
 } // namespace vantreo
