@@ -33,7 +33,7 @@ ExportFrame ComputeExportFrame(const QDateTime& now, int processingDays, int min
 QString SqlDateTimeLiteral(const QDateTime& moment);
 // A date alone: 'MM/dd/yyyy', quoted.
 QString SqlDateLiteral(const QDate& date);
-// From <= latest <= To, comparing the wall-clock values whatever their time specs.
+// From <= latest <= To, comparing the wall-clock values whatever their time zones.
 bool InFrame(const ExportFrame& frame, const QDateTime& latest);
 
 // "_" + E as yyyymmdd when dated data files are on, otherwise empty.

@@ -43,7 +43,7 @@ QString LabelText(const QString& caption)
     return text.replace("&&", "&");
 }
 
-CategoryTab::CategoryTab(const QList<CategoryRowSpec>& specs, QWidget* parent) : QWidget(parent)
+CategoryTab::CategoryTab(const QList<CategoryRowInfo>& rowInfos, QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Data", this), 0, 0);
@@ -58,17 +58,17 @@ CategoryTab::CategoryTab(const QList<CategoryRowSpec>& specs, QWidget* parent) :
         connect(caption, &QPushButton::clicked, this, [this, c] { selectColumn(static_cast<ExportMode>(c)); });
     }
     int line = 1;
-    for (const CategoryRowSpec& spec : specs) {
-        Row row{spec, new QLabel(LabelText(spec.caption), this), new QButtonGroup(this), {}};
+    for (const CategoryRowInfo& info : rowInfos) {
+        Row row{info, new QLabel(LabelText(info.caption), this), new QButtonGroup(this), {}};
         grid->addWidget(row.label, line, 0);
-        row.label->setVisible(spec.shown);
+        row.label->setVisible(info.shown);
         for (int c = 0; c < 4; ++c) {
             auto* button = new QRadioButton(this);
-            button->setAccessibleName(LabelText(spec.caption) + " " + kColumnCaptions[c]);
+            button->setAccessibleName(LabelText(info.caption) + " " + kColumnCaptions[c]);
             row.group->addButton(button, c);
             row.buttons[static_cast<size_t>(c)] = button;
             grid->addWidget(button, line, radioColumn(c), Qt::AlignCenter);
-            button->setVisible(spec.shown && (spec.offered & (1u << c)) != 0);
+            button->setVisible(info.shown && (info.offered & (1u << c)) != 0);
         }
         row.buttons[0]->setChecked(true);
         rows_.append(row);
@@ -95,9 +95,9 @@ void CategoryTab::selectColumn(ExportMode mode)
 {
     const int column = static_cast<int>(mode);
     for (const Row& row : rows_) {
-        if (!row.spec.followsColumns)
+        if (!row.info.followsColumns)
             continue;
-        if (row.spec.offered & (1u << column))
+        if (row.info.offered & (1u << column))
             row.buttons[static_cast<size_t>(column)]->setChecked(true);
         else
             setChecked(row, column, false);
@@ -129,12 +129,12 @@ CategoryPanel::CategoryPanel(const QString& page, QWidget* parent) : QTabWidget(
 {
     // Tabs in the order their first row appears; a page without tabs has one named after it.
     QStringList tabNames;
-    QList<QList<CategoryRowSpec>> tabRows;
-    auto rowsOf = [&](const QString& name) -> QList<CategoryRowSpec>& {
+    QList<QList<CategoryRowInfo>> tabRows;
+    auto rowsOf = [&](const QString& name) -> QList<CategoryRowInfo>& {
         qsizetype at = tabNames.indexOf(name);
         if (at < 0) {
             tabNames << name;
-            tabRows.append(QList<CategoryRowSpec>());
+            tabRows.append(QList<CategoryRowInfo>());
             at = tabNames.size() - 1;
         }
         return tabRows[at];
@@ -145,11 +145,11 @@ CategoryPanel::CategoryPanel(const QString& page, QWidget* parent) : QTabWidget(
         if (page != c.page)
             continue;
         const QString tab = *c.tab ? QString(c.tab) : page;
-        rowsOf(tab).append(CategoryRowSpec{static_cast<int>(i), c.caption, c.shown, c.offered, true});
+        rowsOf(tab).append(CategoryRowInfo{static_cast<int>(i), c.caption, c.shown, c.offered, true});
     }
     for (const ExtraRow& extra : kExtraRows) {
         if (page == extra.page)
-            rowsOf(extra.tab).append(CategoryRowSpec{-1, extra.caption, extra.shown, OffersEveryMode, extra.followsColumns});
+            rowsOf(extra.tab).append(CategoryRowInfo{-1, extra.caption, extra.shown, OffersEveryMode, extra.followsColumns});
     }
     for (qsizetype t = 0; t < tabNames.size(); ++t) {
         auto* scroll = new QScrollArea(this);
@@ -181,7 +181,7 @@ void CategoryPanel::load(const CategoryModes& modes)
     for (int t = 0; t < count(); ++t) {
         CategoryTab* tab = tabAt(t);
         for (int r = 0; r < tab->rowCount(); ++r) {
-            const int category = tab->rowSpec(r).category;
+            const int category = tab->rowInfo(r).category;
             if (category >= 0)
                 tab->setRowValue(r, modes[static_cast<size_t>(category)]);
         }
@@ -193,7 +193,7 @@ void CategoryPanel::store(CategoryModes& modes) const
     for (int t = 0; t < count(); ++t) {
         const CategoryTab* tab = tabAt(t);
         for (int r = 0; r < tab->rowCount(); ++r) {
-            const int category = tab->rowSpec(r).category;
+            const int category = tab->rowInfo(r).category;
             if (category >= 0)
                 modes[static_cast<size_t>(category)] = tab->rowValue(r);
         }

@@ -18,7 +18,7 @@ namespace vantreo {
 using CategoryModes = std::array<ModeQuadruple, kCategoryCount>;
 
 // One row of four radio buttons (None, Differences, All, All If Changed).
-struct CategoryRowSpec {
+struct CategoryRowInfo {
     int category = -1;         // index in Categories(); -1 for a row without a key
     QString caption;           // "&&" for a displayed "&"
     bool shown = true;         // a hidden row still follows the column captions
@@ -36,13 +36,13 @@ QString LabelText(const QString& caption);
 class CategoryTab : public QWidget {
     Q_OBJECT
 public:
-    CategoryTab(const QList<CategoryRowSpec>& rows, QWidget* parent = nullptr);
+    CategoryTab(const QList<CategoryRowInfo>& rows, QWidget* parent = nullptr);
 
     QPushButton* columnCaption(ExportMode column) const { return captions_[static_cast<size_t>(column)]; }
     void selectColumn(ExportMode column);
 
     int rowCount() const { return static_cast<int>(rows_.size()); }
-    const CategoryRowSpec& rowSpec(int row) const { return rows_.at(row).spec; }
+    const CategoryRowInfo& rowInfo(int row) const { return rows_.at(row).info; }
     QLabel* rowLabel(int row) const { return rows_.at(row).label; }
     QRadioButton* button(int row, ExportMode column) const;
     // The row's flags as the radio buttons hold them (all false when none is chosen).
@@ -52,7 +52,7 @@ public:
 
 private:
     struct Row {
-        CategoryRowSpec spec;
+        CategoryRowInfo info;
         QLabel* label;
         QButtonGroup* group;
         std::array<QRadioButton*, 4> buttons;

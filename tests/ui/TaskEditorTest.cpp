@@ -230,8 +230,8 @@ TEST_F(TaskEditorTest, CustomerMovementCaptionsSetTheMovementRowsButNotTheSummar
     CategoryTab* tab = edit(1).processingPage()->files()->panel("Customer Movement")->tab("Customer Movement");
     tab->columnCaption(ExportMode::All)->click();
     for (int row = 0; row < tab->rowCount(); ++row) {
-        const bool summary = tab->rowSpec(row).caption == "Customer Summary Log";
-        EXPECT_EQ(tab->rowValue(row).toText(), summary ? "-1,0,0,0" : "0,0,-1,0") << tab->rowSpec(row).caption.toStdString();
+        const bool summary = tab->rowInfo(row).caption == "Customer Summary Log";
+        EXPECT_EQ(tab->rowValue(row).toText(), summary ? "-1,0,0,0" : "0,0,-1,0") << tab->rowInfo(row).caption.toStdString();
     }
 }
 
