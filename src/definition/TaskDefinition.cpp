@@ -80,6 +80,7 @@ TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettin
     if (!editor) {
         d.fileEncrypt = ReadKey(settings, s, Key::ProcessingFileEncrypt);
         d.allStores = ReadKey(settings, s, Key::ProcessingAllStore);
+        d.stockColumnsLeftOut = ReadStockColumnsLeftOut(settings, task);
     }
 
     d.sources = ReadSources(settings, task);

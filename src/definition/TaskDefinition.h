@@ -6,6 +6,7 @@
 #include "definition/TaskCatalogue.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -43,6 +44,9 @@ struct TaskDefinition {
     bool allStores = false;  // Processing_All_Store: every store filter off; never written by the editor
     // Each category's mode text as stored; the export reads it strictly, not as the editor does.
     std::array<QString, kCategoryCount> categoryTexts{};
+    // Upper-cased names of the stock columns whose "not included" key is set: any
+    // column of the stock master, not only the fields the editor offers.
+    QSet<QString> stockColumnsLeftOut;
 
     // Endpoints
     QStringList sources;

@@ -120,9 +120,17 @@ QString ReadEditorProcessingDirectory(const Settings& settings, const QString& e
                                            exeDir + "/Data/Task" + TaskNumberText(task)));
 }
 
-bool ReadStockColumnLeftOut(const Settings& settings, int task, const QString& column)
+QSet<QString> ReadStockColumnsLeftOut(const Settings& settings, int task)
 {
-    return settings.readBool(TaskSection(task), KeyName(Key::ProcessingStockNoField, column), false);
+    const QString section = TaskSection(task);
+    const QLatin1String prefix(Key::ProcessingStockNoField.text);
+    QSet<QString> columns;
+    for (const QString& key : settings.keys(section)) {
+        if (key.size() > prefix.size() && key.startsWith(prefix, Qt::CaseInsensitive) &&
+            settings.readBool(section, key, false))
+            columns.insert(key.mid(prefix.size()).toUpper());
+    }
+    return columns;
 }
 
 QString ReadCategoryText(const Settings& settings, int task, const CategoryInfo& category)

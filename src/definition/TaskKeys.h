@@ -5,6 +5,7 @@
 #include "definition/TaskCatalogue.h"
 
 #include <QDate>
+#include <QSet>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,9 @@ int ReadProcessingDays(const Settings& settings, int task, int fallback);
 QString ReadProcessingDirectory(const Settings& settings, const QString& exeDir, int task);
 // The editor's processing folder: default the task's own folder "Data/Task0007".
 QString ReadEditorProcessingDirectory(const Settings& settings, const QString& exeDir, int task);
-// Whether the engine leaves the stock field `column` of MAS_STOCK out.
-bool ReadStockColumnLeftOut(const Settings& settings, int task, const QString& column);
+// The stock master columns the engine leaves out: the upper-cased names of every
+// `Processing_Stock_No_Field_` key of the task that reads true.
+QSet<QString> ReadStockColumnsLeftOut(const Settings& settings, int task);
 // A category's stored mode quadruple, default "-1,0,0,0".
 QString ReadCategoryText(const Settings& settings, int task, const CategoryInfo& category);
 bool ReadStockFieldLeftOut(const Settings& settings, int task, const StockFieldInfo& field);

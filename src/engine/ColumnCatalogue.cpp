@@ -1,6 +1,7 @@
 #include "engine/ColumnCatalogue.h"
 #include "engine/Query.h"
 #include "engine/SqlText.h"
+#include "definition/TaskDefinition.h"
 #include "definition/TaskKeys.h"
 
 namespace vantreo {
@@ -44,11 +45,17 @@ std::vector<CatalogueColumn> ReadColumnCatalogue(Query& query, const QString& ta
     return columns;
 }
 
+LeftOutColumns::LeftOutColumns(const TaskDefinition& task)
+    : dontSendCost_(task.dontSendCostLevel1),
+      dontSendReceipt_(task.dontSendSalesReceipt),
+      stockColumns_(task.stockColumnsLeftOut)
+{
+}
+
 LeftOutColumns::LeftOutColumns(const Settings& settings, int task)
-    : settings_(settings),
-      task_(task),
-      dontSendCost_(ReadKey(settings, TaskSection(task), Key::ProcessingDontSendCostLevel1)),
-      dontSendReceipt_(ReadKey(settings, TaskSection(task), Key::ProcessingDontSendSalesReceipt))
+    : dontSendCost_(ReadKey(settings, TaskSection(task), Key::ProcessingDontSendCostLevel1)),
+      dontSendReceipt_(ReadKey(settings, TaskSection(task), Key::ProcessingDontSendSalesReceipt)),
+      stockColumns_(ReadStockColumnsLeftOut(settings, task))
 {
 }
 
@@ -75,7 +82,7 @@ bool LeftOutColumns::contains(const QString& letter, const QString& table, const
                     return true;
             }
         }
-        return ReadStockColumnLeftOut(settings_, task_, column);
+        return stockColumns_.contains(column.toUpper());
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -6,6 +7,7 @@ namespace vantreo {
 
 class Query;
 class Settings;
+struct TaskDefinition;
 
 // One column of a table as the database's system catalogue describes it.
 struct CatalogueColumn {
@@ -27,14 +29,16 @@ std::vector<CatalogueColumn> ReadColumnCatalogue(Query& query, const QString& ta
 // the stock master columns ticked in the task's "not included" list.
 class LeftOutColumns {
 public:
+    // As the task definition of the run holds them.
+    explicit LeftOutColumns(const TaskDefinition& task);
+    // As the settings file says now, for an export outside a task run.
     LeftOutColumns(const Settings& settings, int task);
     bool contains(const QString& letter, const QString& table, const QString& column) const;
 
 private:
-    const Settings& settings_;
-    int task_;
     bool dontSendCost_;
     bool dontSendReceipt_;
+    QSet<QString> stockColumns_; // upper-cased
 };
 
 } // namespace vantreo

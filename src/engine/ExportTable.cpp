@@ -37,7 +37,8 @@ std::vector<CatalogueColumn> sectionColumns(AppContext& context, Query& query, c
         return {{"O_STORE", "CHAR", "0"}, {"O_TERMINAL", "CHAR", "0"}, {"O_CLOSEDATE", "TIMESTAMP", "0"},
                 {amount, "DOUBLE", "0"}};
     }
-    const LeftOutColumns leftOut(context.settings, request.task);
+    const LeftOutColumns leftOut = request.definition ? LeftOutColumns(*request.definition)
+                                                      : LeftOutColumns(context.settings, request.task);
     std::vector<CatalogueColumn> kept;
     for (CatalogueColumn& column : catalogue) {
         if (!leftOut.contains(request.letter, request.table, column.name))

@@ -10,6 +10,7 @@ namespace vantreo {
 class AppContext;
 class DataFileOutput;
 class Query;
+struct TaskDefinition;
 
 // What Process Out asks of the data file writer for one table.
 struct ExportTableRequest {
@@ -27,6 +28,9 @@ struct ExportTableRequest {
     const std::atomic_bool* stop = nullptr;
     // Where the section goes instead of being appended to `file` (a packer that packs as it goes).
     DataFileOutput* output = nullptr;
+    // The run's task definition: the columns it leaves out. Without one they are
+    // read from the settings file as it is now (an export outside a task run).
+    const TaskDefinition* definition = nullptr;
 };
 
 // Raised by ExportTable when a stop ended the table before its last row.

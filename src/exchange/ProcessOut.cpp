@@ -103,6 +103,7 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
     const TableWriter writer = [&packing, &request](Query& query, const ExportTableRequest& table) {
         ExportTableRequest separated = table;
         separated.separator = request.separator;
+        separated.definition = &request.definition;
         packing(query, separated);
     };
     const CategoryExportResult result = ExportCategories(input, queries, writer, TaskExportLog(context, task), stop);

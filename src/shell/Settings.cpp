@@ -203,6 +203,22 @@ bool Settings::hasKey(const QString& section, const QString& key) const
     return s >= 0 && findKey(s, key) >= 0;
 }
 
+QStringList Settings::keys(const QString& section) const
+{
+    QMutexLocker lock(&mutex_);
+    reloadIfChanged();
+    QStringList names;
+    const int s = findSection(section);
+    if (s < 0)
+        return names;
+    for (int i = s + 1; i < lines_.size() && !isSectionLine(lines_[i].trimmed()); ++i) {
+        const QString key = keyOf(lines_[i]);
+        if (!key.isEmpty())
+            names << key;
+    }
+    return names;
+}
+
 bool Settings::hasSection(const QString& section) const
 {
     QMutexLocker lock(&mutex_);

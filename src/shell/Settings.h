@@ -34,6 +34,8 @@ public:
     double readNumber(const QString& section, const QString& key, double fallback = 0.0) const;
     bool hasKey(const QString& section, const QString& key) const;
     bool hasSection(const QString& section) const;
+    // The key names of a section in file order, as they are spelled there.
+    QStringList keys(const QString& section) const;
 
     void writeText(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, qint64 value);

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "definition/RunRequest.h"
 #include "engine/ExportTable.h"
 #include "shell/Error.h"
 
@@ -160,6 +161,31 @@ TEST_F(ExportTableTest, LeavesOutTheColumnsTheTaskNeverSends)
         EXPECT_FALSE(stock.contains(gone)) << gone;
     EXPECT_TRUE(stock.contains("M_NOTE"));
     EXPECT_TRUE(stock.contains("M_DESC"));
+}
+
+// A run leaves out what its task said when it started, even when the task is
+// saved anew while it exports; a "not included" key counts for any stock column.
+TEST_F(ExportTableTest, TheRunsDefinitionDecidesTheStockColumnsLeftOut)
+{
+    configure("|", "processing_stock_no_field_m_desc2=1\nProcessing_Stock_No_Field_M_NOTE=0\n"
+                   "Processing_Stock_No_Field_=1\n");
+    const RunRequest run = MakeRunRequest(installation.context(), 7, false, "7.Send");
+    EXPECT_EQ(run.definition.stockColumnsLeftOut, QSet<QString>{"M_DESC2"});
+    Settings& settings = installation.context().settings;
+    settings.writeText("7", "Processing_Stock_No_Field_M_DESC2", "0");
+    settings.writeText("7", "Processing_Stock_No_Field_M_NOTE", "1");
+
+    test::Execute(*database, "INSERT INTO MAS_STOCK (M_CODE, M_DESC, M_DESC2) VALUES ('A1', 'Apple', 'x')");
+    ExportTableRequest r = request("MAS_STOCK", "Select * From MAS_STOCK", "A", "B");
+    r.definition = &run.definition;
+    exportTable(r);
+    QStringList names;
+    for (const QString& line : test::FileLines(file))
+        if (line.startsWith("FIELDNAME|"))
+            names = line.split('|');
+    EXPECT_FALSE(names.contains("M_DESC2"));
+    EXPECT_TRUE(names.contains("M_NOTE"));
+    EXPECT_TRUE(names.contains("M_DESC"));
 }
 
 TEST_F(ExportTableTest, AnOnLineSalesMeasureWritesTheFixedSummarySection)
