@@ -57,7 +57,7 @@ double isqlMilliseconds(const QString& databasePath, const QString& scriptPath)
     script.open(QIODevice::WriteOnly);
     QString text = "SET LIST OFF;\nSET HEADING OFF;\n" + SalesQueries::StoreList() + ";\n" +
                    SalesQueries::Summary(SalesQueries::SalesKeys) + ";\n" + SalesQueries::Terminal("0001") + ";\n" +
-                   SalesQueries::TerminalChart("0001") + ";\n";
+                   SalesQueries::Terminal("0001") + ";\n";
     for (const QString& key : SalesQueries::ChartKeys)
         text += SalesQueries::Summary({key}) + ";\n";
     script.write(text.toUtf8());

@@ -6,6 +6,7 @@
 #include "exchange/ProcessOut.h"
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
+#include "shell/Texts.h"
 #include "tasks/TaskRunner.h"
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
@@ -15,7 +16,6 @@ namespace vantreo {
 namespace {
 
 // Beside the executable while an import runs, so the sales monitor holds its refresh.
-constexpr const char* kImportFlagFile = "/Talviren.run";
 
 } // namespace
 
@@ -47,7 +47,7 @@ void RunSteps::ProcessIn(RunRequest& run)
     settings.separator = run.separator;
     settings.unscramble = run.definition.fileEncrypt;
     settings.deleteRecordsNotSent = run.processInDeleteRecord;
-    settings.flagFile = context_.exeDir + kImportFlagFile;
+    settings.flagFile = context_.exeDir + "/" + Texts::SalesMonitorFlagFile;
 
     // The store master is read on a connection of its own, beside the import's transactions.
     Database storeMaster;

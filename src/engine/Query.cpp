@@ -438,15 +438,6 @@ bool Query::appendText(int index, QByteArray& out) const
     return true;
 }
 
-bool Query::appendDateTime(int index, QByteArray& out) const
-{
-    if (isNull(index))
-        return false;
-    char stamp[19];
-    out.append(stamp, putDateTime(index, stamp) - stamp);
-    return true;
-}
-
 double Query::number(int index) const
 {
     if (isNull(index))

@@ -71,10 +71,6 @@ public:
     // Appends what bytes() returns to `out`, without a buffer of its own for
     // the value; false (nothing appended) for NULL.
     bool appendText(int index, QByteArray& out) const;
-    // Appends a TIMESTAMP or DATE as "MM/dd/yyyy HH:mm:ss" (no fractions of a
-    // second; a DATE at midnight); false (nothing appended) for NULL; raises
-    // for other kinds.
-    bool appendDateTime(int index, QByteArray& out) const;
     // For writers that format many rows into a buffer of their own: the most
     // bytes appendText can append for the column, or -1 when there is no bound
     // (blobs: use appendText). Raises for an index out of range.
@@ -83,8 +79,9 @@ public:
     // bytes, and returns the end; nullptr for NULL. For a column with a bound, on
     // a current row: neither is checked again here.
     char* putText(int index, char* at) const;
-    // Writes what appendDateTime appends (19 bytes) at `at` and returns the end;
-    // nullptr for NULL; raises for other kinds. On a current row, unchecked.
+    // Writes a TIMESTAMP or DATE as "MM/dd/yyyy HH:mm:ss" (19 bytes: no fractions
+    // of a second; a DATE at midnight) at `at` and returns the end; nullptr for
+    // NULL; raises for other kinds. On a current row, unchecked.
     char* putDateTime(int index, char* at) const;
     // Numeric value; 0 for NULL; raises for text that is not a number.
     double number(int index) const;

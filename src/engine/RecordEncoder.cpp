@@ -166,12 +166,4 @@ void RecordEncoder::encodeInto(QByteArray& out, MomentText& now) const
     if (hasTextBlob_)
         out += continuation;
 }
-QByteArray RecordEncoder::encode(const Clock& clock) const
-{
-    MomentText now(clock);
-    QByteArray out;
-    encodeInto(out, now);
-    return out;
-}
-
 } // namespace vantreo

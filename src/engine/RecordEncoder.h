@@ -52,8 +52,6 @@ public:
     // Appends the row's lines to `out`; `now` gives the moment of writing,
     // asked only for a NULL timestamp.
     void encodeInto(QByteArray& out, MomentText& now) const;
-    // The row's lines on their own.
-    QByteArray encode(const Clock& clock) const;
 
 private:
     enum class Encoding { Timestamp, ExportDate, Number, TextBlob, BinaryBlob, Plain };

@@ -2,19 +2,13 @@
 #include "engine/DataFileFormat.h"
 #include "shell/CipherKeys.h"
 #include "shell/Error.h"
+#include "shell/Helpers.h"
 
 namespace vantreo {
 
 namespace {
 
 constexpr qint64 kChunkBytes = 1 << 20;
-
-// The mask the data-file scrambler puts on the byte at `position`.
-inline char maskAt(qint64 position)
-{
-    const quint32 shifted = static_cast<quint32>(CipherKeys::kDataFileKey) >> (position % 32);
-    return static_cast<char>(static_cast<quint8>(~(shifted & 0xFF)));
-}
 
 } // namespace
 
@@ -51,11 +45,8 @@ bool DataFileLines::fill()
         throw Error("Cannot read " + file_.fileName() + ": " + file_.errorString());
     buffer_.resize(got);
     at_ = 0;
-    if (scrambled_) {
-        char* bytes = buffer_.data();
-        for (qint64 i = 0; i < got; ++i)
-            bytes[i] = static_cast<char>(bytes[i] ^ maskAt(position_ + i));
-    }
+    if (scrambled_)
+        ScrambleBytesAt(buffer_.data(), got, position_, CipherKeys::kDataFileKey);
     return got > 0;
 }
 

@@ -260,8 +260,7 @@ private:
             }
         }
         const bool online = s.letter == 'T' || s.letter == 'O';
-        if (!ensureBegun())
-            return;
+        ensureBegun();
         if (online && !preDeleteDone_) {
             preDeleteDone_ = true;
             runStatement(OnlinePreDeleteStatement(d.table, fields.value(1), fields.value(2)));
@@ -276,7 +275,7 @@ private:
             return;
         }
         if (online)
-            refreshStoreDescription(fields.value(1), RenderStatement(d, literals));
+            refreshStoreDescription(fields.value(1), literals);
     }
 
     void skipRecord(const QString& message)
@@ -287,7 +286,7 @@ private:
         writeError(message);
     }
 
-    bool ensureBegun()
+    void ensureBegun()
     {
         Section& s = *section_;
         if (!s.begun) {
@@ -299,7 +298,6 @@ private:
                 writeError(s.definition.table + ": " + failure.text());
             }
         }
-        return true;
     }
 
     bool runStatement(const QString& sql)
@@ -313,13 +311,14 @@ private:
         }
     }
 
-    void refreshStoreDescription(const QString& store, const QString& recordStatement)
+    // A failed look-up logs the record's statement, rendered only then.
+    void refreshStoreDescription(const QString& store, const std::vector<RecordLiteral>& literals)
     {
         std::optional<StoreDescription> description;
         try {
             description = target_.storeDescription(store);
         } catch (const Error&) {
-            WriteStatementError(context_, settings_.task, recordStatement);
+            WriteStatementError(context_, settings_.task, RenderStatement(section_->definition, literals));
             return;
         }
         if (!description)

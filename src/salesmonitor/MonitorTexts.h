@@ -4,7 +4,6 @@
 namespace vantreo::MonitorTexts {
 
 inline constexpr const char* SalesMonitor = "Sales Monitor";
-inline constexpr const char* FlagFile = "Talviren.run";
 inline constexpr const char* AreYouSureToClear = "Are You Sure To Clear ?";
 
 inline constexpr const char* Start = "Start";

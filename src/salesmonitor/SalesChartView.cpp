@@ -45,6 +45,8 @@ void SalesChartView::setRows(const QList<std::pair<QString, MeasureValues>>& row
 
 void SalesChartView::setVisibleMeasures(const std::array<bool, kMeasureCount>& visible)
 {
+    if (visible == visible_)
+        return;
     visible_ = visible;
     rebuild();
 }

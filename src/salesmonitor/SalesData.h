@@ -37,17 +37,15 @@ inline constexpr int kSummaryChartCount = 5;
 struct SalesSnapshot {
     QList<SalesRow> sales;
     std::array<QList<SummaryRow>, kSummaryChartCount> charts;
-    // The store the terminal rows belong to, and the rows of the two terminal queries.
+    // The store the terminal rows belong to, and its rows.
     QString terminalStore;
     QList<TerminalRow> terminals;
-    QList<TerminalRow> terminalChart;
 };
 
 // The terminal rows of one store, read when the current table row moves.
 struct TerminalRows {
     QString store;
     QList<TerminalRow> terminals;
-    QList<TerminalRow> terminalChart;
 };
 
 } // namespace vantreo

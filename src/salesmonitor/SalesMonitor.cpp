@@ -4,6 +4,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
+#include "shell/Texts.h"
 #include "salesmonitor/MonitorTexts.h"
 
 #include <QFileInfo>
@@ -39,7 +40,7 @@ SalesMonitor::~SalesMonitor()
 
 QString SalesMonitor::flagFilePath() const
 {
-    return context_.exeDir + "/" + MonitorTexts::FlagFile;
+    return context_.exeDir + "/" + Texts::SalesMonitorFlagFile;
 }
 
 QString SalesMonitor::currentStore() const
@@ -178,13 +179,12 @@ void SalesMonitor::applySnapshot(SalesJobResult& result)
     }
     emit snapshotChanged();
     emit currentRowChanged(currentRow_);
-    applyTerminals({snapshot_.terminalStore, snapshot_.terminals, snapshot_.terminalChart});
+    applyTerminals({snapshot_.terminalStore, snapshot_.terminals});
 }
 
 void SalesMonitor::applyTerminals(TerminalRows rows)
 {
     terminals_ = std::move(rows.terminals);
-    terminalChartRows_ = std::move(rows.terminalChart);
     emit terminalsChanged();
 }
 

@@ -38,7 +38,6 @@ public:
     const SalesSnapshot& snapshot() const { return snapshot_; }
     // Terminal rows of the current store (cards and terminal chart).
     const QList<TerminalRow>& terminals() const { return terminals_; }
-    const QList<TerminalRow>& terminalChartRows() const { return terminalChartRows_; }
     // Index into snapshot().sales of the current row, -1 when there is none.
     int currentRow() const { return currentRow_; }
     QString currentStore() const;
@@ -85,7 +84,6 @@ private:
     bool autoRefresh_ = true;
     SalesSnapshot snapshot_;
     QList<TerminalRow> terminals_;
-    QList<TerminalRow> terminalChartRows_;
     int currentRow_ = -1;
 };
 

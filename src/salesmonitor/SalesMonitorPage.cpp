@@ -188,7 +188,7 @@ void SalesMonitorPage::showSnapshot()
 void SalesMonitorPage::showTerminals()
 {
     cardModel_->setRows(monitor_->terminals());
-    terminalChart_->setRows(chartRows(monitor_->terminalChartRows()));
+    terminalChart_->setRows(chartRows(monitor_->terminals()));
 }
 
 void SalesMonitorPage::applyMeasures()

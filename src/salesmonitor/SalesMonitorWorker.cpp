@@ -159,7 +159,6 @@ SalesSnapshot SalesMonitorWorker::readSnapshot(const QString& keepStore)
         TerminalRows rows = readTerminals(current);
         snapshot.terminalStore = rows.store;
         snapshot.terminals = std::move(rows.terminals);
-        snapshot.terminalChart = std::move(rows.terminalChart);
     }
 
     for (int chart = 0; chart < kSummaryChartCount; ++chart)
@@ -169,8 +168,7 @@ SalesSnapshot SalesMonitorWorker::readSnapshot(const QString& keepStore)
 
 TerminalRows SalesMonitorWorker::readTerminals(const QString& store)
 {
-    return {store, readTerminalRows(lodrin_, SalesQueries::Terminal(store)),
-            readTerminalRows(lodrin_, SalesQueries::TerminalChart(store))};
+    return {store, readTerminalRows(lodrin_, SalesQueries::Terminal(store))};
 }
 
 SalesJobResult SalesMonitorWorker::result(const Files& files) const

@@ -32,19 +32,11 @@ QString Summary(const QStringList& keys)
     return lines.join('\n');
 }
 
-QString TerminalRows(const QString& store, const QString& firstLine, const QString& order)
-{
-    return QStringList{firstLine, "Where O_STORE=" + SqlText::Quote(store), order}.join('\n');
-}
-
 QString Terminal(const QString& store)
 {
-    return TerminalRows(store, "Select * From OL_SALES ", "Order By O_STORE, O_TERMINAL");
-}
-
-QString TerminalChart(const QString& store)
-{
-    return TerminalRows(store, "Select * From OL_SALES", "Order By O_STORE,O_TERMINAL");
+    return QStringList{"Select * From OL_SALES ", "Where O_STORE=" + SqlText::Quote(store),
+                       "Order By O_STORE, O_TERMINAL"}
+        .join('\n');
 }
 
 } // namespace vantreo::SalesQueries

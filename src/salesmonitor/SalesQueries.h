@@ -16,12 +16,9 @@ QString StoreList();
 // column names, "From OL_SALES", "Group By" the keys, "Order By" the first key.
 QString Summary(const QStringList& keys);
 
-// Rows of one store, every date, ordered by terminal. `firstLine` is the
-// query's own first line ("Select * From OL_SALES " or "Select * From OL_SALES")
-// and `order` its last. The store enters as a quoted string.
-QString TerminalRows(const QString& store, const QString& firstLine, const QString& order);
+// Rows of one store, every date, ordered by terminal: the cards and the
+// terminal chart show the same rows. The store enters as a quoted string.
 QString Terminal(const QString& store);
-QString TerminalChart(const QString& store);
 
 inline constexpr const char* ClearStatement = "Delete From OL_SALES";
 

@@ -178,11 +178,8 @@ qint64 LocalFileSize(const QString& path)
     return matches.isEmpty() ? -1 : matches.first().size();
 }
 
-namespace {
-
-// Scrambles bytes that start `offset` bytes into the file: the key's shift
-// follows the position in the file, in a cycle of 32.
-void scrambleAt(char* bytes, qint64 size, qint64 offset, quint16 key)
+// The key's shift follows the position in the file, in a cycle of 32.
+void ScrambleBytesAt(char* bytes, qint64 size, qint64 offset, quint16 key)
 {
     for (qint64 i = 0; i < size; ++i) {
         const quint32 shifted = static_cast<quint32>(key) >> ((offset + i) % 32);
@@ -191,17 +188,10 @@ void scrambleAt(char* bytes, qint64 size, qint64 offset, quint16 key)
     }
 }
 
-} // namespace
-
-void ScrambleBytesAt(char* bytes, qint64 size, qint64 offset, quint16 key)
-{
-    scrambleAt(bytes, size, offset, key);
-}
-
 QByteArray ScrambleBytes(const QByteArray& data, quint16 key)
 {
     QByteArray result = data;
-    scrambleAt(result.data(), result.size(), 0, key);
+    ScrambleBytesAt(result.data(), result.size(), 0, key);
     return result;
 }
 
@@ -221,7 +211,7 @@ void ScrambleFile(const QString& source, const QString& destination, quint16 key
             throw Error("Cannot read " + source + ": " + in.errorString());
         if (got == 0)
             break;
-        scrambleAt(buffer.data(), got, offset, key);
+        ScrambleBytesAt(buffer.data(), got, offset, key);
         out.write(buffer.constData(), got);
         offset += got;
     }

@@ -38,7 +38,6 @@ inline constexpr const char* PleaseWait = "...PLEASE WAIT...";
 // Checks of what the operator typed (%1: the text).
 inline constexpr const char* SeparatorInText = "The Text \"%1\" Contains \"->\", Which Cannot Be Stored In An Entry !";
 inline constexpr const char* PortNotANumber = "Port \"%1\" Is Not A Number From 1 To 65535.\nStore It Anyway ?";
-inline constexpr const char* PortNotANumberToTest = "Port \"%1\" Is Not A Number From 1 To 65535 !";
 inline constexpr const char* NotADirectory = "\"%1\" Is A File, Not A Directory !";
 inline constexpr const char* DirectoryMissing = "The Directory \"%1\" Does Not Exist.\nCreate It Now ?";
 inline constexpr const char* DirectoryNotCreated = "The Directory \"%1\" Could Not Be Created !";

@@ -40,7 +40,6 @@ namespace vantreo {
 
 namespace {
 constexpr QSize kDesignedSize(1024, 768);
-const char* const kNotAvailable = "%1 is not available in this version yet.";
 } // namespace
 
 MainWindow::MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPrompts& prompts,

@@ -11,6 +11,7 @@
 #include "shell/Helpers.h"
 #include "shell/Texts.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/PathEndpointDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -249,14 +250,6 @@ void OptionsDialog::applyOperatingMode()
 bool OptionsDialog::pageShown(QWidget* page) const
 {
     return pages_->isTabVisible(pages_->indexOf(page));
-}
-
-QString OptionsDialog::WithoutQuotes(const QString& text)
-{
-    QString result = text;
-    result.remove('"');
-    result.remove('\'');
-    return result;
 }
 
 QString OptionsDialog::browseStart(DatabaseFile file) const

@@ -80,8 +80,6 @@ public:
 
     QCheckBox* measureBox(int measure) const { return measures_[measure]; }
 
-    // A file name with every double and single quote removed, as it is tested and stored.
-    static QString WithoutQuotes(const QString& text);
 
 private:
     struct FileRow {

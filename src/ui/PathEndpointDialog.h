@@ -12,7 +12,8 @@ namespace vantreo {
 
 class OperatorPrompts;
 
-// The path text with every double and then every single quote character removed.
+// The text with every double and then every single quote character removed, as
+// the endpoint dialogs and the Options file fields take a path.
 QString WithoutQuotes(const QString& text);
 
 // The form the file and directory dialogs share: a path box with a browse
