@@ -1,4 +1,5 @@
 #include "ui/PropertyRows.h"
+#include "definition/EndpointEntry.h"
 #include "definition/SettingsKeys.h"
 #include "definition/TaskKeys.h"
 #include "shell/Settings.h"
@@ -14,16 +15,15 @@ constexpr int kDatabasePicture = 26;
 constexpr int kProcessingPicture = 27;
 constexpr int kSchedulePicture = 25;
 
-// Picture of an endpoint entry by its kind (the text before the first "->").
+// Picture of an endpoint entry by its kind.
 int EndpointPicture(const QString& entry, int ftp, int folder, int file)
 {
-    const QString kind = entry.section("->", 0, 0);
-    if (kind == "*T*")
-        return ftp;
-    if (kind == "*D*")
-        return folder;
-    if (kind == "*F*")
-        return file;
+    switch (EntryKind(entry)) {
+    case EndpointKind::FtpSite: return ftp;
+    case EndpointKind::Directory: return folder;
+    case EndpointKind::File: return file;
+    case EndpointKind::Unknown: break;
+    }
     return kInfoPicture;
 }
 

@@ -105,7 +105,8 @@ TaskEditDialog::~TaskEditDialog() = default;
 
 void TaskEditDialog::load()
 {
-    const TaskDefinition d = LoadTaskDefinition(ctx_.settings, ctx_.regional, ctx_.exeDir, task_, ctx_.clock.now());
+    loaded_ = LoadTaskDefinition(ctx_.settings, ctx_.regional, ctx_.exeDir, task_, ctx_.clock.now());
+    const TaskDefinition& d = loaded_;
     name_->setText(d.name);
     disabled_->setChecked(d.disabled);
     processing_->load(d);
@@ -137,9 +138,9 @@ void TaskEditDialog::connectDatabases()
             // Without the lists the lookups still take typed codes.
         }
     }
-    // The stored codes again, now against the open lists.
-    filters->loadFilters(
-        LoadTaskDefinition(ctx_.settings, ctx_.regional, ctx_.exeDir, task_, ctx_.clock.now()));
+    // The stored codes again, now against the open lists (nothing writes the
+    // task while the editor is open).
+    filters->loadFilters(loaded_);
 }
 
 TaskDefinition TaskEditDialog::currentDefinition() const

@@ -1,4 +1,6 @@
 #pragma once
+#include "definition/TaskDefinition.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -60,6 +62,7 @@ private:
     const QString displayName_;
     TaskDatabases* databases_;
     bool shownBefore_ = false;
+    TaskDefinition loaded_; // as the settings file held it when the editor opened
     LinkBar* pageLinks_;
     QLineEdit* name_;
     QCheckBox* disabled_;
