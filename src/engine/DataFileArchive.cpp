@@ -1,4 +1,5 @@
 #include "engine/DataFileArchive.h"
+#include "engine/SealedDataFile.h"
 #include "shell/CipherKeys.h"
 #include "shell/Clock.h"
 #include "shell/Error.h"
@@ -38,6 +39,19 @@ bool replaceFile(Pause& pause, const QString& from, const QString& to)
             pause.wait(1000);
     }
     return false;
+}
+
+// Puts the complete archive in the data file's place, sealed on the way when
+// there is a link key; the data file's name never holds less than all of it.
+void publishArchive(Pause& pause, const QString& archive, const QString& dataFile, const LinkKey* seal)
+{
+    if (seal) {
+        SealFile(archive, dataFile, *seal);
+        QFile::remove(archive);
+        return;
+    }
+    if (!replaceFile(pause, archive, dataFile))
+        throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
 }
 
 // libzip's text, or "disk full" when that is why a write failed.
@@ -303,12 +317,12 @@ void ScrambleDataFile(const QString& dataFile)
     ScrambleFile(dataFile, dataFile, CipherKeys::kDataFileKey);
 }
 
-void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
+void PackDataFile(Pause& pause, const QString& dataFile, bool scramble, const LinkKey* seal)
 {
-    PackDataFileAs(pause, dataFile, dataFile, scramble);
+    PackDataFileAs(pause, dataFile, dataFile, scramble, seal);
 }
 
-void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble)
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble, const LinkKey* seal)
 {
     const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
@@ -324,8 +338,7 @@ void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
         QFile::remove(scrambled);
-        if (!replaceFile(pause, archive, dataFile))
-            throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
+        publishArchive(pause, archive, dataFile, seal);
     } catch (...) {
         QFile::remove(scrambled);
         QFile::remove(archive);
@@ -335,7 +348,7 @@ void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile
         QFile::remove(source);
 }
 
-void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated)
+void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated, const LinkKey* seal)
 {
     const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
@@ -352,8 +365,7 @@ void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedD
         } catch (const Error& failure) {
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
-        if (!replaceFile(pause, archive, dataFile))
-            throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
+        publishArchive(pause, archive, dataFile, seal);
     } catch (...) {
         QFile::remove(archive);
         throw;
