@@ -8,12 +8,15 @@
 #include "TestSupport.h"
 #include "engine/Database.h"
 #include "engine/Query.h"
+#include "engine/SealedDataFile.h"
 #include "shell/CipherKeys.h"
 #include "shell/Helpers.h"
+#include "shell/LinkKey.h"
 #include "shell/Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,3 +151,78 @@ INSTANTIATE_TEST_SUITE_P(Databases, ProcessInRun, ::testing::Values(Site::Embedd
                          [](const ::testing::TestParamInfo<Site>& info) {
                              return info.param == Site::Embedded ? "Embedded" : "Server";
                          });
+
+namespace {
+
+// The lines of every error file of task 1 of the installation in `folder`.
+QString TaskOneErrors(const QString& folder)
+{
+    QString text;
+    const QDir logs(folder + "/Log/Task0001");
+    for (const QString& name : logs.entryList({"*.err"}, QDir::Files))
+        text += test::readFileText(logs.filePath(name));
+    return text;
+}
+
+} // namespace
+
+// Two installations whose tasks share a link key: the file travels sealed, a
+// receiver with another key refuses it and imports nothing, one with the key
+// imports it.
+TEST(SealedLinkRun, OnlyAReceiverWithTheSendersLinkKeyImportsItsFile)
+{
+    QTemporaryDir dir;
+    const QString sending = dir.path() + "/sending.fdb";
+    const QString receiving = dir.path() + "/receiving.fdb";
+    test::CreateSampleDatabase(sending, test::SampleKind::BackOffice, test::SampleSize{20, 1, QDate::currentDate()});
+    test::CreateSampleDatabase(receiving, test::SampleKind::BackOffice, std::nullopt);
+    const QString shared = dir.path() + "/shop";
+    QDir().mkpath(shared);
+    const LinkKey key = NewLinkKey();
+
+    const QString outFolder = dir.path() + "/out/Data/Task0001";
+    const RunResult out = RunTaskOne(
+        dir.path() + "/out",
+        "[Setting]\nLog_Events=1\nTotal_Count=1\n[Database]\nDB_Filename_BackEnd=" + sending + "\n"
+        "[1]\nGeneral_Task_Name=Send\nSchedule_Type=6\nProcessing_Type=2\n"
+        "Processing_Directory=" + outFolder + "\nProcessing_File_Dat=1\nProcessing_File_Store_Zone=0,0,-1,0\n"
+        "Processing_Link_Key=" + StoredLinkKey(key) + "\n"
+        "[1_Source]\nSource_File_Count=1\nSource_File_1=*F*->" + outFolder + "/File0001.dat->T\n"
+        "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->" + shared + "->F\n");
+    ASSERT_EQ(out.exitCode, 0) << qPrintable(out.out);
+    const QString received = shared + "/File0001.dat";
+    ASSERT_TRUE(IsSealedFile(received)) << qPrintable(out.out);
+    const QByteArray sealed = test::readFileBytes(received);
+
+    const auto receive = [&](const LinkKey& with) {
+        return RunTaskOne(dir.path() + "/in", "[Setting]\nLog_Events=1\nTotal_Count=1\n[Database]\nDB_Filename_BackEnd=" +
+                                                  receiving + "\n[1]\nGeneral_Task_Name=Receive\nSchedule_Type=6\n"
+                                                  "Processing_Type=1\nProcessing_Directory=" + shared + "\n"
+                                                  "Processing_Link_Key=" + StoredLinkKey(with) + "\n");
+    };
+    const auto zones = [&] {
+        Database database;
+        database.setParameters(test::EmbeddedParameters(receiving));
+        database.open();
+        Query query(database);
+        query.setSql("Select * From MAS_STORE_ZON");
+        query.open();
+        return query.countRows();
+    };
+
+    const RunResult foreign = receive(NewLinkKey());
+    EXPECT_NE(foreign.exitCode, 0) << qPrintable(foreign.out);
+    EXPECT_EQ(zones(), 0);
+    EXPECT_FALSE(QFileInfo::exists(received));
+    const QStringList rejected = QDir(shared + "/Rejected").entryList({"File0001_*.dat"}, QDir::Files);
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_EQ(test::readFileBytes(shared + "/Rejected/" + rejected[0]), sealed);
+    EXPECT_TRUE(TaskOneErrors(dir.path() + "/in").contains("Refused " + received + ": it does not open"))
+        << qPrintable(TaskOneErrors(dir.path() + "/in"));
+
+    test::writeFileBytes(received, sealed);
+    const RunResult own = receive(key);
+    ASSERT_EQ(own.exitCode, 0) << qPrintable(own.out);
+    EXPECT_GT(zones(), 0);
+    EXPECT_EQ(test::readFileBytes(received + ".old"), sealed);
+}
