@@ -240,19 +240,6 @@ QString diskFullText(const QString& archive, qint64 needed, qint64 available)
            QString::number(available) + " free)";
 }
 
-// Runs one write of the unpacked data file; its failure is raised as UnpackWriteFailed.
-template <typename Write>
-void writeStep(Write&& write)
-{
-    try {
-        write();
-    } catch (const UnpackWriteFailed&) {
-        throw;
-    } catch (const Error& failure) {
-        throw UnpackWriteFailed(failure.text());
-    }
-}
-
 void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const QString& archive, qint64 cap,
                   const ExtractionLimits& limits)
 {
@@ -267,7 +254,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
     try {
         // Failures of the data file's own writes are the disk's, not the archive's.
         std::optional<ReplacingFileWriter> out;
-        writeStep([&] { out.emplace(target); });
+        UnpackWrite([&] { out.emplace(target); });
         const QString folder = QFileInfo(target).absolutePath();
         constexpr qint64 kCheckEvery = qint64(16) << 20;
         qint64 written = 0;
@@ -284,7 +271,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
             if (written > cap)
                 throw Error("Refused archive " + archive + ": its entry expands beyond " + QString::number(cap) +
                             " bytes");
-            writeStep([&] { out->write(buffer, got); });
+            UnpackWrite([&] { out->write(buffer, got); });
             if (written >= nextCheck) {
                 nextCheck += kCheckEvery;
                 const qint64 available = freeBytes(folder);
@@ -297,7 +284,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
         entry = nullptr;
         if (closed != 0)
             throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
-        writeStep([&] { out->commit(); });
+        UnpackWrite([&] { out->commit(); });
     } catch (...) {
         closeEntry();
         throw;

@@ -77,6 +77,20 @@ public:
     using Error::Error;
 };
 
+// Runs one write of an unpacked file: a failure of the write itself (the
+// disk's, not the received file's) is raised as UnpackWriteFailed.
+template <typename Write>
+void UnpackWrite(Write&& write)
+{
+    try {
+        write();
+    } catch (const UnpackWriteFailed&) {
+        throw;
+    } catch (const Error& failure) {
+        throw UnpackWriteFailed(failure.text());
+    }
+}
+
 // Receiving side, second half: writes the archive's entry named like the data
 // file (in any letter case) to the data file's name in the archive's folder,
 // under a temporary name until it is complete. Other entries are ignored; an

@@ -73,19 +73,6 @@ void openFile(QFile& file)
         throw Error("Cannot read " + file.fileName() + ": " + file.errorString());
 }
 
-// A write of the opened archive failed: the sealed file itself is sound.
-template <typename Write>
-void writeStep(Write&& write)
-{
-    try {
-        write();
-    } catch (const UnpackWriteFailed&) {
-        throw;
-    } catch (const Error& failure) {
-        throw UnpackWriteFailed(failure.text());
-    }
-}
-
 } // namespace
 
 bool LooksSealed(const QByteArray& start)
@@ -115,11 +102,12 @@ void SealStream(QIODevice& in, const LinkKey& key, const SealSink& out)
         // Only a full chunk may have another after it; the last one is tagged final.
         QByteArray next = chunk.size() == kChunkSize ? readUpTo(in, kChunkSize) : QByteArray();
         const bool last = next.isEmpty();
+        const unsigned char tag =
+            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
         unsigned long long length = 0;
-        crypto_secretstream_xchacha20poly1305_push(
-            &stream.state, reinterpret_cast<unsigned char*>(sealed.data()), &length, bytesOf(chunk),
-            static_cast<unsigned long long>(chunk.size()), bytesOf(prefix), static_cast<unsigned long long>(prefix.size()),
-            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
+        crypto_secretstream_xchacha20poly1305_push(&stream.state, reinterpret_cast<unsigned char*>(sealed.data()),
+                                                   &length, bytesOf(chunk), static_cast<unsigned long long>(chunk.size()),
+                                                   bytesOf(prefix), static_cast<unsigned long long>(prefix.size()), tag);
         out(sealed.constData(), static_cast<qint64>(length));
         if (last)
             return;
@@ -185,10 +173,10 @@ void OpenSealedFile(const QString& sealed, const QString& destination, const Lin
     QFile in(sealed);
     openFile(in);
     std::optional<ReplacingFileWriter> out;
-    writeStep([&] { out.emplace(destination); });
-    OpenSealedStream(in, key, [&out](const char* data, qint64 size) { writeStep([&] { out->write(data, size); }); });
+    UnpackWrite([&] { out.emplace(destination); });
+    OpenSealedStream(in, key, [&out](const char* data, qint64 size) { UnpackWrite([&] { out->write(data, size); }); });
     in.close();
-    writeStep([&] { out->commit(); });
+    UnpackWrite([&] { out->commit(); });
 }
 
 void OpenReceivedDataFile(const QString& file, const std::optional<LinkKey>& key, bool allowUnsealed)
