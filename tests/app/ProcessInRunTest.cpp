@@ -223,11 +223,11 @@ TEST_P(SealedLinkRun, OnlyAReceiverWithTheSendersLinkKeyImportsItsFile)
     const QByteArray sealed = test::readFileBytes(carried);
 
     const auto receive = [&](const LinkKey& with) {
-        return RunTaskOne(dir.path() + "/in", "[Setting]\nLog_Events=1\nTotal_Count=1\n[Database]\nDB_Filename_BackEnd=" +
-                                                  receiving + "\n[1]\nGeneral_Task_Name=Receive\nSchedule_Type=6\n"
-                                                  "Processing_Type=1\nProcessing_Directory=" + inFolder + "\n"
-                                                  "Processing_Link_Key=" + StoredLinkKey(with) + "\n" +
-                                                  receiverEndpoints);
+        return RunTaskOne(dir.path() + "/in",
+                          "[Setting]\nLog_Events=1\nTotal_Count=1\n[Database]\nDB_Filename_BackEnd=" + receiving +
+                              "\n[1]\nGeneral_Task_Name=Receive\nSchedule_Type=6\nProcessing_Type=1\n"
+                              "Processing_Directory=" + inFolder + "\nProcessing_Link_Key=" + StoredLinkKey(with) +
+                              "\n" + receiverEndpoints);
     };
     const auto zones = [&] {
         Database database;

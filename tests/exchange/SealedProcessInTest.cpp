@@ -94,8 +94,8 @@ TEST_F(SealedProcessIn, AFileThatIsNotWhatTheKeysHolderSealedIsRefusedWithNothin
          "altered, damaged or sealed with another key"},
         {"truncated", [](const QByteArray& s) { return s.left(kStart + kFull / 2); },
          "altered, damaged or sealed with another key"},
-        {"last chunk removed", [](const QByteArray& s) { return s.left(kStart + (s.size() - kStart - 1) / kFull * kFull); },
-         "truncated"},
+        {"last chunk removed",
+         [](const QByteArray& s) { return s.left(kStart + (s.size() - kStart - 1) / kFull * kFull); }, "truncated"},
         {"header changed", [&](const QByteArray& s) { return flipped(s, SealedFormat::kPrefixSize + 5); },
          "altered, damaged or sealed with another key"},
         {"sealed with another key", [&](const QByteArray&) {
@@ -156,9 +156,9 @@ TEST_F(SealedProcessIn, TheTasksKeyDecidesWhichFilesItTakes)
         SCOPED_TRACE(c.what);
         test::Execute(*backOffice, "DELETE FROM MAS_STORE_ZON");
         QDir(folder + "/" + kRejectedFolder).removeRecursively();
-        const QString received = c.sent == Sent::Unsealed           ? receive("File0002.dat", lines)
-                                 : c.sent == Sent::SealedWithTheKey ? receiveSealed("File0002.dat", lines, key)
-                                                                    : receiveSealed("File0002.dat", lines, NewLinkKey());
+        const LinkKey sealedWith = c.sent == Sent::SealedWithTheKey ? key : NewLinkKey();
+        const QString received = c.sent == Sent::Unsealed ? receive("File0002.dat", lines)
+                                                          : receiveSealed("File0002.dat", lines, sealedWith);
         const QByteArray bytes = test::readFileBytes(received);
         const std::optional<LinkKey> taskKey = c.taskHasKey ? std::optional<LinkKey>(key) : std::nullopt;
         if (c.imported) {

@@ -348,7 +348,8 @@ TEST_F(TaskEditorTest, TheLinkKeyShowsMaskedForBothDirectionsAndUnsealedFilesOnl
         const char* type;
         bool key, unsealed;
     };
-    for (const Case& c : {Case{"Process In", true, true}, Case{"Process Out", true, false}, Case{"None", false, false}}) {
+    const Case cases[] = {{"Process In", true, true}, {"Process Out", true, false}, {"None", false, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         p->processingType()->setCurrentText(c.type);
         EXPECT_EQ(!p->linkKey()->isHidden(), c.key);
