@@ -7,6 +7,7 @@
 #   peak memory of that import       one process each   vs isql-fb; and ours for ten times the records
 #                                    (SKIP_LARGE_IMPORT=1 leaves that out: it takes many minutes)
 #   packing a 64 MB data file        PackDataFile       vs zip -9 (time and size), unpacking vs unzip
+#   sealing that packed file         SealFile           vs packing it; opening it vs unpacking it
 #   FTP up and down, 200 MB          FtpConnection      vs curl, same local server
 #   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
 #   scheduler, simulated hour        TaskScheduler      vs comparing formatted times
@@ -104,6 +105,10 @@ read -r up_ours up_zip < <(sed -n 's/^unpack seconds: ExtractDataFile \([0-9.]*\
 row "pack $PACK_MB MB data file (s)" "$pk_ours" "$pk_zip" "zip -9" "$(ratio "$pk_ours" "$pk_zip")"
 row "packed size (bytes)" "$sz_ours" "$sz_zip" "zip -9" "$(awk -v a="$sz_ours" -v b="$sz_zip" 'BEGIN { printf "%.3f", a / b }')"
 row "unpack (s)" "$up_ours" "$up_zip" "unzip" "$(ratio "$up_ours" "$up_zip")"
+read -r seal_ours seal_pack < <(sed -n 's/^seal seconds: SealFile \([0-9.]*\), PackDataFile \([0-9.]*\),.*/\1 \2/p' "$work/pack.txt")
+read -r open_ours open_unpack < <(sed -n 's/^open seconds: OpenSealedFile \([0-9.]*\), ExtractDataFile \([0-9.]*\),.*/\1 \2/p' "$work/pack.txt")
+row "seal the packed file (s)" "$seal_ours" "$seal_pack" "PackDataFile, same file" "$(ratio "$seal_ours" "$seal_pack")"
+row "open the sealed file (s)" "$open_ours" "$open_unpack" "ExtractDataFile, same file" "$(ratio "$open_ours" "$open_unpack")"
 
 # ------------------------------------------------------------------ FTP
 echo "FTP: $FTP_MB MB" >&2

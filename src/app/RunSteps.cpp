@@ -6,6 +6,7 @@
 #include "exchange/ProcessOut.h"
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
+#include "shell/LinkKey.h"
 #include "shell/Texts.h"
 #include "tasks/TaskRunner.h"
 #include "transfer/FtpClient.h"
@@ -48,6 +49,8 @@ void RunSteps::ProcessIn(RunRequest& run)
     settings.unscramble = run.definition.fileEncrypt;
     settings.deleteRecordsNotSent = run.processInDeleteRecord;
     settings.flagFile = context_.exeDir + "/" + Texts::SalesMonitorFlagFile;
+    settings.linkKey = ReadStoredLinkKey(run.definition.linkKeyStored);
+    settings.allowUnsealed = run.definition.allowUnsealed;
 
     // The store master is read on a connection of its own, beside the import's transactions.
     Database storeMaster;

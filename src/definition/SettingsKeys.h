@@ -117,6 +117,10 @@ inline constexpr IntegerKey ProcessingStockNoFieldListRecord{"Processing_Stock_N
 inline constexpr KeyPrefix ProcessingStockNoField{"Processing_Stock_No_Field_"};
 // + category suffix (TaskCatalogue); a mode quadruple, default "-1,0,0,0".
 inline constexpr KeyPrefix ProcessingFile{"Processing_File_"};
+// The task's link key, stored enciphered (LinkKey.h); blank: its data files are not sealed.
+inline constexpr TextKey ProcessingLinkKey{"Processing_Link_Key", ""};
+// A receiving task with a link key imports unsealed files as well, while its senders move over.
+inline constexpr FlagKey ProcessingLinkAllowUnsealed{"Processing_Link_Allow_Unsealed", false};
 
 // Task section "<n>": schedule keys (TaskSlot names the types).
 inline constexpr IntegerKey ScheduleType{"Schedule_Type", 6}; // Manually

@@ -1,8 +1,10 @@
 #pragma once
 #include "shell/Error.h"
+#include "shell/LinkKey.h"
 
 #include <QString>
 #include <atomic>
+#include <optional>
 
 namespace vantreo {
 
@@ -17,6 +19,10 @@ struct ImportSettings {
     bool unscramble = false;           // the task's Processing_File_Encrypt
     bool deleteRecordsNotSent = false; // [Setting] Process_In_Delete_Record
     QString flagFile;                  // "Talviren.run" beside the executable
+    // The task's link key: received files must be sealed with it, unless
+    // unsealed files are allowed. Without a key files are read as they come.
+    std::optional<LinkKey> linkKey;
+    bool allowUnsealed = false;
 };
 
 // Raised when a stop request ended an import or a Process In before its end:

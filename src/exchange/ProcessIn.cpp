@@ -1,5 +1,7 @@
 #include "exchange/ProcessIn.h"
 #include "engine/DataFileArchive.h"
+#include "engine/SealedDataFile.h"
+#include "exchange/RejectedFile.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
@@ -93,9 +95,15 @@ private:
         }
         const QString dataFile = work_ + "/" + name;
         try {
+            // A sealed file is opened, or refused, before anything of it is unpacked.
+            OpenReceivedDataFile(archive, settings_.linkKey, settings_.allowUnsealed);
             ExtractDataFile(archive, dataFile);
             if (!QFileInfo(dataFile).isFile())
                 throw Error("The archive " + file + " holds no " + name);
+        } catch (const SealRefused& refusal) {
+            writeError("Refused " + file + ": " + refusal.text() + "; " + MoveToRejected(file, context_.clock.now()));
+            removeWorkFiles();
+            return false;
         } catch (const UnpackWriteFailed& failure) {
             // The archive is sound but its data file could not be written (a
             // full disk): it stays as received and the next run tries again.

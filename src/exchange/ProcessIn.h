@@ -25,7 +25,9 @@ inline constexpr const char* kImportWorkFolder = "Importing";
 // killed at any moment leaves it for the next run, which imports it again
 // completely (update-or-insert makes the repeat harmless). A damaged or
 // refused archive becomes the ".old" backup at once, so it is kept but not
-// tried again. A file that cannot be copied, or whose data file cannot be
+// tried again. A file the task's link key refuses (OpenReceivedDataFile: not
+// authentic, or not sealed where the task wants it sealed) goes to the
+// Rejected folder before anything of it is unpacked. A file that cannot be copied, or whose data file cannot be
 // written (a full disk), stays as received. Each failing
 // file gets an error line and the others go on; afterwards the run raises
 // vantreo::Error naming the files not imported.

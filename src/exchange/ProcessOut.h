@@ -41,11 +41,11 @@ enum class ProcessOutResult {
 // creates the processing folder, works out the time frame and the file names,
 // removes an old data file and archive, logs the time frame and the file,
 // walks the categories, and packs the file (scrambled first when the task
-// says so) under its own name. Packing runs beside the export, on a second
-// thread; the data file's name only ever holds a complete archive, and a
+// says so) under its own name, sealed with the task's link key when it has
+// one. Packing runs beside the export, on a second thread; the data file's name only ever holds a complete archive, and a
 // stopped or failed run leaves nothing under it. Raises vantreo::Error when
 // the folder cannot be created, the file number is not an integer, a mode
-// cannot be read, or packing fails.
+// cannot be read, the stored link key cannot be read, or packing fails.
 ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, const ProcessOutRequest& request);
 
 // The manual-run period of the run, when the operator (or the scheduler's default) chose one.

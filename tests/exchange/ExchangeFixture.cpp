@@ -35,7 +35,8 @@ QString ExchangeFixture::receive(const QString& name, const QStringList& lines, 
 
 ImportSettings ExchangeFixture::settings() const
 {
-    return {7, "7.Receive", "|", false, deleteRecordsNotSent, installation.path("Talviren.run")};
+    return {7, "7.Receive", "|", false, deleteRecordsNotSent, installation.path("Talviren.run"), std::nullopt,
+            false};
 }
 
 ImportDatabases ExchangeFixture::databases()

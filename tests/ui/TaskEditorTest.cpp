@@ -5,6 +5,7 @@
 #include "definition/TaskKeys.h"
 #include "engine/Query.h"
 #include "engine/TaskDatabases.h"
+#include "shell/LinkKey.h"
 #include "ui/CategoryPanel.h"
 #include "ui/CodeLookup.h"
 #include "ui/FilterCriteriaPanel.h"
@@ -19,6 +20,7 @@
 #include "ui/TaskSchedulePage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -332,6 +334,88 @@ TEST_F(TaskEditorTest, OkStopsAtAFieldTheRunnerCouldNotUse)
             QStringList{"General", "Processing", "Files", "Schedule"}.indexOf(c.page)));
     }
     EXPECT_TRUE(QFileInfo(missing).isDir());
+}
+
+TEST_F(TaskEditorTest, TheLinkKeyShowsMaskedForBothDirectionsAndUnsealedFilesOnlyForImports)
+{
+    const LinkKey sharedKey = NewLinkKey();
+    writeIni("[7]\nProcessing_Type=1\nProcessing_Link_Key=" + StoredLinkKey(sharedKey) + "\n");
+    TaskProcessingPage* p = edit(7).processingPage();
+    EXPECT_EQ(p->linkKey()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(p->linkKey()->text(), LinkKeyText(sharedKey));
+    EXPECT_FALSE(p->allowUnsealed()->isChecked());
+    struct Case {
+        const char* type;
+        bool key, unsealed;
+    };
+    const Case cases[] = {{"Process In", true, true}, {"Process Out", true, false}, {"None", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        p->processingType()->setCurrentText(c.type);
+        EXPECT_EQ(!p->linkKey()->isHidden(), c.key);
+        EXPECT_EQ(!p->newLinkKey()->isHidden(), c.key);
+        EXPECT_EQ(!p->copyLinkKey()->isHidden(), c.key);
+        EXPECT_EQ(!p->allowUnsealed()->isHidden(), c.unsealed);
+    }
+    p->linkKey()->setText("  " + LinkKeyText(sharedKey).remove('-') + "\n");
+    p->copyLinkKey()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), LinkKeyText(sharedKey));
+}
+
+TEST_F(TaskEditorTest, OkSavesTheLinkKeyEncipheredAndRefusesOneWithATypingError)
+{
+    const LinkKey sharedKey = NewLinkKey();
+    const QString stored = StoredLinkKey(sharedKey);
+    struct Case {
+        const char* what;
+        std::function<void(TaskProcessingPage*)> change;
+        bool saved;
+        std::optional<LinkKey> expected; // read back from the settings
+    };
+    QString made;
+    const Case cases[] = {
+        {"unchanged", [](TaskProcessingPage*) {}, true, sharedKey},
+        {"a new key", [&](TaskProcessingPage* p) {
+             p->newLinkKey()->click();
+             made = p->linkKey()->text();
+         }, true, std::nullopt},
+        {"removed", [](TaskProcessingPage* p) { p->linkKey()->clear(); }, true, std::nullopt},
+        {"a character wrong", [&](TaskProcessingPage* p) {
+             QString text = LinkKeyText(sharedKey);
+             text[4] = text[4] == 'Q' ? 'R' : 'Q';
+             p->linkKey()->setText(text);
+         }, false, sharedKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni("[Setting]\nLog_Events=1\n[7]\nProcessing_Type=1\nProcessing_Directory=" + dir.path() +
+                 "\nProcessing_Link_Key=" + stored + "\n");
+        prompts.errors.clear();
+        made.clear();
+        TaskEditDialog& e = edit(7);
+        c.change(e.processingPage());
+        e.processingPage()->allowUnsealed()->setChecked(true);
+        e.okButton()->click();
+        EXPECT_EQ(e.result() == QDialog::Accepted, c.saved);
+        const QString now = key(7, "Processing_Link_Key");
+        if (!c.saved) {
+            EXPECT_EQ(prompts.errors.size(), 1);
+            EXPECT_TRUE(prompts.errors.value(0).startsWith("The Link Key is not a valid key"));
+            EXPECT_EQ(e.pageLinks()->current(), 1);
+            EXPECT_EQ(now, stored);
+            continue;
+        }
+        EXPECT_EQ(key(7, "Processing_Link_Allow_Unsealed"), "1");
+        if (!made.isEmpty()) {
+            EXPECT_EQ(ReadStoredLinkKey(now), ParseLinkKeyText(made));
+            EXPECT_FALSE(ReadStoredLinkKey(now) == std::optional<LinkKey>(sharedKey));
+        } else if (c.expected) {
+            EXPECT_EQ(now, stored); // written back exactly as it was
+        } else {
+            EXPECT_EQ(now, "");
+        }
+        EXPECT_FALSE(now.contains(LinkKeyText(sharedKey).left(8)));
+    }
 }
 
 TEST_F(TaskEditorTest, TheCurrentDefinitionHoldsWhatThePagesShowNow)
