@@ -94,6 +94,43 @@ long onListItemEnd(void*)
     return CURL_CHUNK_END_FUNC_OK;
 }
 
+// Opens `localPath` for a download: created exclusively, under its very bytes.
+// Raises when it exists or cannot be made.
+void OpenNewLocalFile(QFile& file, const QString& localPath)
+{
+    // Created exclusively: not even a file that appeared a moment ago is overwritten.
+#ifdef Q_OS_WIN
+    file.setFileName(localPath);
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+#else
+    // Under the very bytes of its name, which QFile would change when they are not UTF-8.
+    const int descriptor = ::open(LocalPathBytes(localPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool opened = descriptor >= 0 && file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (descriptor >= 0 && !opened)
+        ::close(descriptor);
+#endif
+    if (!opened) {
+        throw Error((LocalEntryExists(localPath) ? Texts::FtpLocalFileExists : Texts::FtpCannotWriteLocal)
+                    + localPath);
+    }
+}
+
+// Opens `localPath` for an upload. Raises when it cannot.
+void OpenLocalFileForReading(QFile& file, const QString& localPath)
+{
+#ifdef Q_OS_WIN
+    file.setFileName(localPath);
+    const bool opened = file.open(QIODevice::ReadOnly);
+#else
+    const int descriptor = ::open(LocalPathBytes(localPath).constData(), O_RDONLY | O_CLOEXEC);
+    const bool opened = descriptor >= 0 && file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (descriptor >= 0 && !opened)
+        ::close(descriptor);
+#endif
+    if (!opened)
+        throw Error(Texts::FtpCannotOpenLocal + localPath);
+}
+
 } // namespace
 
 QString CurlRequest::lastRefusal() const
@@ -297,6 +334,36 @@ void CurlLink::runOrRaise(CurlRequest& request, const QString& what)
         throw Error(failureText(request, code, what));
 }
 
+void CurlLink::download(const QByteArray& url, const QString& localPath, const QString& what)
+{
+    requireConnected();
+    QFile target;
+    OpenNewLocalFile(target, localPath);
+    CurlRequest request;
+    request.kind = CurlRequest::Kind::Download;
+    request.url = url;
+    const int code = transferFile(request, target);
+    if (request.localFileFailed || !target.flush())
+        throw Error(Texts::FtpCannotWriteLocal + localPath);
+    if (code != CURLE_OK)
+        throw Error(failureText(request, code, what));
+}
+
+void CurlLink::upload(const QString& localPath, const QByteArray& url, const QString& what)
+{
+    requireConnected();
+    QFile source;
+    OpenLocalFileForReading(source, localPath);
+    CurlRequest request;
+    request.kind = CurlRequest::Kind::Upload;
+    request.url = url;
+    const int code = transferFile(request, source);
+    if (request.localFileFailed)
+        throw Error(Texts::FtpCannotOpenLocal + localPath);
+    if (code != CURLE_OK)
+        throw Error(failureText(request, code, what));
+}
+
 int CurlLink::transferFile(CurlRequest& request, QFile& file)
 {
     request.file = &file;
@@ -353,40 +420,6 @@ QString QuotedDirectory(const QString& reply)
         result += reply[i];
     }
     return {};
-}
-
-void OpenNewLocalFile(QFile& file, const QString& localPath)
-{
-    // Created exclusively: not even a file that appeared a moment ago is overwritten.
-#ifdef Q_OS_WIN
-    file.setFileName(localPath);
-    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-#else
-    // Under the very bytes of its name, which QFile would change when they are not UTF-8.
-    const int descriptor = ::open(LocalPathBytes(localPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool opened = descriptor >= 0 && file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    if (descriptor >= 0 && !opened)
-        ::close(descriptor);
-#endif
-    if (!opened) {
-        throw Error((LocalEntryExists(localPath) ? Texts::FtpLocalFileExists : Texts::FtpCannotWriteLocal)
-                    + localPath);
-    }
-}
-
-void OpenLocalFileForReading(QFile& file, const QString& localPath)
-{
-#ifdef Q_OS_WIN
-    file.setFileName(localPath);
-    const bool opened = file.open(QIODevice::ReadOnly);
-#else
-    const int descriptor = ::open(LocalPathBytes(localPath).constData(), O_RDONLY | O_CLOEXEC);
-    const bool opened = descriptor >= 0 && file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (descriptor >= 0 && !opened)
-        ::close(descriptor);
-#endif
-    if (!opened)
-        throw Error(Texts::FtpCannotOpenLocal + localPath);
 }
 
 } // namespace vantreo

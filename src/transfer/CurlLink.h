@@ -85,13 +85,17 @@ public:
     // Returns the libcurl result.
     int run(CurlRequest& request);
     void runOrRaise(CurlRequest& request, const QString& what);
-    // A download or upload between `file` and `request.url` inside the work events.
-    int transferFile(CurlRequest& request, QFile& file);
+    // `url` into the new local file `localPath` (never overwritten), inside the
+    // work events. Raises with `what` on failure; a failure may leave `localPath` behind.
+    void download(const QByteArray& url, const QString& localPath, const QString& what);
+    // `localPath` to `url`, inside the work events. Raises with `what` on failure.
+    void upload(const QString& localPath, const QByteArray& url, const QString& what);
     QString failureText(const CurlRequest& request, int code, const QString& what) const;
     // CURLINFO_CONTENT_LENGTH_DOWNLOAD_T of the last request; -1 when unknown.
     qint64 lastContentLength() const;
 
 private:
+    int transferFile(CurlRequest& request, QFile& file);
     bool hasLiveConnection() const;
     void wipeSecrets();
 
@@ -117,10 +121,5 @@ QByteArray EncodeSegment(const QString& segment);
 // The text between the quotes of a 257 reply, with doubled quotes undone.
 QString QuotedDirectory(const QString& reply);
 
-// Opens `localPath` for a download: created exclusively, under its very bytes.
-// Raises when it exists or cannot be made.
-void OpenNewLocalFile(QFile& file, const QString& localPath);
-// Opens `localPath` for an upload. Raises when it cannot.
-void OpenLocalFileForReading(QFile& file, const QString& localPath);
 
 } // namespace vantreo

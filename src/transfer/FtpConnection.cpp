@@ -6,8 +6,6 @@
 #include "transfer/FtpEvents.h"
 #include "transfer/TransferPaths.h"
 
-#include <QFile>
-
 #include <curl/curl.h>
 
 namespace vantreo {
@@ -219,33 +217,13 @@ QList<FtpListItem> FtpConnection::list()
 void FtpConnection::retrieve(const QString& remotePath, const QString& localPath)
 {
     link_.requireConnected();
-    const RemoteFile remote = locate(remotePath);
-    QFile target;
-    OpenNewLocalFile(target, localPath);
-    CurlRequest request;
-    request.kind = CurlRequest::Kind::Download;
-    request.url = fileUrl(remote);
-    const int code = link_.transferFile(request, target);
-    if (request.localFileFailed || !target.flush())
-        throw Error(Texts::FtpCannotWriteLocal + localPath);
-    if (code != CURLE_OK)
-        throw Error(link_.failureText(request, code, protocolName() + " RETR " + remotePath));
+    link_.download(fileUrl(locate(remotePath)), localPath, protocolName() + " RETR " + remotePath);
 }
 
 void FtpConnection::store(const QString& localPath, const QString& remotePath)
 {
     link_.requireConnected();
-    const RemoteFile remote = locate(remotePath);
-    QFile source;
-    OpenLocalFileForReading(source, localPath);
-    CurlRequest request;
-    request.kind = CurlRequest::Kind::Upload;
-    request.url = fileUrl(remote);
-    const int code = link_.transferFile(request, source);
-    if (request.localFileFailed)
-        throw Error(Texts::FtpCannotOpenLocal + localPath);
-    if (code != CURLE_OK)
-        throw Error(link_.failureText(request, code, protocolName() + " STOR " + remotePath));
+    link_.upload(localPath, fileUrl(locate(remotePath)), protocolName() + " STOR " + remotePath);
 }
 
 void FtpConnection::runCommands(const QList<QByteArray>& commands, const QString& what)

@@ -7,8 +7,6 @@
 #include "transfer/FtpEvents.h"
 #include "transfer/TransferPaths.h"
 
-#include <QFile>
-
 #include <curl/curl.h>
 
 namespace vantreo {
@@ -229,34 +227,15 @@ void SftpConnection::retrieve(const QString& remotePath, const QString& localPat
         if (link_.run(size) == CURLE_OK && link_.lastContentLength() > 0)
             link_.events()->beginFile(caption_, link_.lastContentLength());
     }
-    QFile target;
-    OpenNewLocalFile(target, localPath);
-    CurlRequest request;
-    request.kind = CurlRequest::Kind::Download;
-    request.url = url;
-    const int code = link_.transferFile(request, target);
     maximum_ = 0;
-    if (request.localFileFailed || !target.flush())
-        throw Error(Texts::FtpCannotWriteLocal + localPath);
-    if (code != CURLE_OK)
-        throw Error(link_.failureText(request, code, "SFTP GET " + remotePath));
+    link_.download(url, localPath, "SFTP GET " + remotePath);
 }
 
 void SftpConnection::store(const QString& localPath, const QString& remotePath)
 {
     link_.requireConnected();
-    const QByteArray url = fileUrl(remotePath);
-    QFile source;
-    OpenLocalFileForReading(source, localPath);
-    CurlRequest request;
-    request.kind = CurlRequest::Kind::Upload;
-    request.url = url;
-    const int code = link_.transferFile(request, source);
     maximum_ = 0;
-    if (request.localFileFailed)
-        throw Error(Texts::FtpCannotOpenLocal + localPath);
-    if (code != CURLE_OK)
-        throw Error(link_.failureText(request, code, "SFTP PUT " + remotePath));
+    link_.upload(localPath, fileUrl(remotePath), "SFTP PUT " + remotePath);
 }
 
 void SftpConnection::runCommand(const QByteArray& command, const QString& what)
