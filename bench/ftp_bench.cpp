@@ -119,7 +119,7 @@ Server startServer(const QString& kind, const QString& knownHostsFile)
         server.ssh = std::make_unique<test::SshTestServer>();
         if (!server.ssh->start(&error))
             throw Error(error);
-        writeFileBytes(knownHostsFile, (server.ssh->hostKeyLine() + "\n").toUtf8());
+        test::writeFileBytes(knownHostsFile, (server.ssh->hostKeyLine() + "\n").toUtf8());
         server.site.port = QString::number(server.ssh->port());
         server.site.user = server.ssh->user();
         server.site.security = kSftpWord;
