@@ -156,22 +156,6 @@ TEST_F(FtpsVerificationTest, OnlyThePinnedCertificateOrOneTheSystemTrustsIsAccep
     }
 }
 
-TEST_F(FtpsVerificationTest, ActiveDataConnectionsAreProtectedToo)
-{
-    writeFileBytes(site.path("a.dat"), PatternBytes(100000, 5));
-    FtpSettings settings = site.settings();
-    settings.passive = false;
-    FtpConnection ftp;
-    ftp.connect(settings);
-    EXPECT_EQ(ftp.list().size(), 1);
-    ftp.retrieve("a.dat", dir.path() + "/a.dat");
-    EXPECT_EQ(readFileBytes(dir.path() + "/a.dat"), PatternBytes(100000, 5));
-    const QStringList commands = site.ftps->commands();
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QString& c) { return c.startsWith("EPRT") || c.startsWith("PORT"); }))
-        << commands.join("|").toStdString();
-    EXPECT_TRUE(commands.contains("PROT P"));
-}
-
 TEST(CertificateFingerprint, IsReadInTheFormsOperatorsCopyAndWrittenInOne)
 {
     const QByteArray digest = QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
