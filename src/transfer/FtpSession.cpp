@@ -5,6 +5,7 @@
 #include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalPublish.h"
+#include "transfer/ServerVerification.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
@@ -33,9 +34,12 @@ QString HostStatusHead(const FtpSession& session)
 
 void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& session, const char* side)
 {
-    session.client = factory.createClient();
+    session.client = factory.createClient(session.site.security);
     const Endpoint& site = session.site;
-    if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
+    // An SFTP site may log in with its key file instead of a password.
+    const bool login = !site.password.isEmpty() || (site.security == LinkSecurity::Sftp && !site.keyFile.isEmpty());
+    QString notVerified;
+    if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && login) {
         if (!site.portValid)
             throw Error(QString(Texts::NotAValidInteger).arg(site.portText));
         reportEvent(run, session, side, QString(Texts::Connecting) + "...");
@@ -46,16 +50,29 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
             settings.user = site.user;
             settings.password = site.password;
             settings.passive = site.passive;
+            settings.security = site.security;
+            settings.certificateFingerprint = site.certificateFingerprint;
+            settings.keyFile = site.keyFile;
+            settings.keyPassphrase = site.keyPassphrase;
             session.client->connect(settings);
+        } catch (const ServerNotVerified& e) {
+            run.sourceFailed = true;
+            notVerified = e.text();
         } catch (const std::exception&) {
             run.sourceFailed = true;
         }
     }
     // The clear password is not needed again; do not keep it.
     session.site.password.clear();
+    session.site.keyPassphrase.clear();
     if (!session.client->isConnected()) {
         run.sourceFailed = true;
         ReportConnectFail(run, session, side);
+        // Why the server was not trusted; the step then fails the run.
+        if (!notVerified.isEmpty()) {
+            run.logBoth(Texts::Host, session.site.host + " " + side + " " + notVerified);
+            run.noteUnverifiedServer(notVerified);
+        }
         return;
     }
     reportEvent(run, session, side, Texts::ConnectSuccessfully);

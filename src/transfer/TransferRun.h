@@ -38,6 +38,15 @@ public:
     void noteFileFailed(const QString& file) { filesFailed.insert(file); }
     bool fileFailed(const QString& file) const { return filesFailed.contains(file); }
 
+    // The first server of the step that could not be verified (its reason); the
+    // step fails the run once every pair has had its turn.
+    QString unverifiedServer;
+    void noteUnverifiedServer(const QString& reason)
+    {
+        if (unverifiedServer.isEmpty())
+            unverifiedServer = reason;
+    }
+
     // Clears the per-source state.
     void beginSource();
 

@@ -1,4 +1,5 @@
 #include "ui/TaskEditDialog.h"
+#include "transfer/SshHostKeys.h"
 #include "definition/TaskDefinition.h"
 #include "definition/TaskKeys.h"
 #include "engine/TaskDatabases.h"
@@ -78,6 +79,7 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
         c.processingDirectory = processing_->directory()->text();
         c.processingDirectoryVisible = processing_->directoryInUse();
         c.programFolder = ctx_.exeDir;
+        c.knownHostsFile = KnownHostsPath(ctx_);
         return c;
     });
 

@@ -133,7 +133,8 @@ void TaskFilesPage::addFtpSite(Side side)
 {
     if (!ftpAllowed())
         return;
-    const QString entry = EditFtpSite(prompts_, this, side == Side::Source ? "NEWS->" : "NEWD->");
+    const QString entry = EditFtpSite(prompts_, this, side == Side::Source ? "NEWS->" : "NEWD->",
+                                      context().knownHostsFile);
     if (!entry.isEmpty())
         list(side)->addItem(entry);
 }
@@ -165,7 +166,8 @@ void TaskFilesPage::edit(Side side)
     }
     case EndpointKind::FtpSite:
         if (ftpAllowed())
-            replacement = EditFtpSite(prompts_, this, (side == Side::Source ? "EDITS->" : "EDITD->") + entry);
+            replacement = EditFtpSite(prompts_, this, (side == Side::Source ? "EDITS->" : "EDITD->") + entry,
+                                      context().knownHostsFile);
         break;
     case EndpointKind::Unknown:
         return;

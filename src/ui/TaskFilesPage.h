@@ -24,6 +24,7 @@ struct TaskFilesContext {
     QString processingDirectory;    // the editor's "Processing Directory" text
     bool processingDirectoryVisible = false;
     QString programFolder;          // where browsing starts; empty: the executable's folder
+    QString knownHostsFile;         // the installation's SFTP known-hosts file, for "&Test"
 };
 
 // The task editor's "Files" page: the source and destination endpoint lists,
