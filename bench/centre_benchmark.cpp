@@ -292,8 +292,14 @@ QStringList writeScripts(const QString& dir, const Stores& stores, const CentreD
     QStringList scripts;
     *records = 0;
     for (const QFileInfo& file : QDir(stores.outbox).entryInfoList({"*.dat"}, QDir::Files, QDir::Name)) {
+        // Unpacked beside a copy of the archive, as Process In does.
         const QString plain = dir + "/scripts/" + file.fileName();
-        ExtractDataFile(file.filePath(), plain);
+        const QString archive = DataFileArchivePath(plain);
+        QFile::remove(archive);
+        if (!QFile::copy(file.filePath(), archive))
+            throw Error("Cannot copy " + file.filePath());
+        ExtractDataFile(archive, plain);
+        QFile::remove(archive);
         const QString script = plain + ".sql";
         ScriptTarget target(script, {{'B', connect(databases.backOffice)}, {'O', connect(databases.online)}});
         ImportSettings settings;
