@@ -174,24 +174,24 @@ qint64 stockRows(const QString& path)
     return query.text(0).toLongLong();
 }
 
-ChildRun importOnce(Workbench& bench, const QString& self, const QString& database)
+// One child step (--import-once or --floor-once) into a fresh copy of the empty database.
+ChildRun stepOnce(Workbench& bench, const QString& self, const QString& database, const QByteArray& step)
 {
     QFile::remove(database);
     if (!QFile::copy(bench.emptyDatabase, database))
         throw Error("Cannot copy " + bench.emptyDatabase);
-    return runChild({QFile::encodeName(self), "--import-once", QFile::encodeName(database),
-                     QFile::encodeName(bench.dataFile)},
-                    bench.dir.path() + "/import.out");
+    return runChild({QFile::encodeName(self), step, QFile::encodeName(database), QFile::encodeName(bench.dataFile)},
+                    bench.dir.path() + "/" + QString::fromLatin1(step.mid(2)) + ".out");
+}
+
+ChildRun importOnce(Workbench& bench, const QString& self, const QString& database)
+{
+    return stepOnce(bench, self, database, "--import-once");
 }
 
 ChildRun floorOnce(Workbench& bench, const QString& self, const QString& database)
 {
-    QFile::remove(database);
-    if (!QFile::copy(bench.emptyDatabase, database))
-        throw Error("Cannot copy " + bench.emptyDatabase);
-    return runChild({QFile::encodeName(self), "--floor-once", QFile::encodeName(database),
-                     QFile::encodeName(bench.dataFile)},
-                    bench.dir.path() + "/floor.out");
+    return stepOnce(bench, self, database, "--floor-once");
 }
 
 // The figure a child step printed after "name=".
