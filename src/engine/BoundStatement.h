@@ -51,20 +51,32 @@ public:
     void execute(const std::vector<BoundValue>& values);
 
 private:
-    Firebird::IMessageMetadata* metadataFor(const std::vector<BoundValue>& values);
-
-    Database& database_;
-    Transaction& transaction_;
-    Firebird::IStatement* statement_ = nullptr;
-    int parameterCount_ = 0;
-    // Message layouts met so far, by their shape (types, scales, text room).
-    std::map<QByteArray, Firebird::IMessageMetadata*> layouts_;
+    // A message layout and where each parameter's value and null flag lie in it.
+    struct Layout {
+        Firebird::IMessageMetadata* metadata = nullptr;
+        unsigned length = 0;
+        std::vector<unsigned> offsets;
+        std::vector<unsigned> nullOffsets;
+    };
     // What each parameter was last given: an exact number of a scale, or text of some room.
     struct Slot {
         BoundValue::Kind kind = BoundValue::Kind::Text;
         int scale = 0;
         int room = 64;
     };
+
+    // Fits the slots to the values; true when the layout must change.
+    bool fitSlots(const std::vector<BoundValue>& values);
+    const Layout& layoutForSlots();
+    void releaseLayouts() noexcept;
+
+    Database& database_;
+    Transaction& transaction_;
+    Firebird::IStatement* statement_ = nullptr;
+    int parameterCount_ = 0;
+    // Message layouts met so far, by their shape (types, scales, text room).
+    std::map<QByteArray, Layout> layouts_;
+    const Layout* current_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<unsigned char> buffer_;
 };

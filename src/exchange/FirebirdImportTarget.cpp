@@ -54,9 +54,21 @@ std::optional<BoundValue> doubleNumber(const QString& text)
     return BoundValue::floating(value);
 }
 
-// The bound values of a record; nothing when one of them has no exact parameter form.
-std::optional<std::vector<BoundValue>> boundValues(const std::vector<RecordLiteral>& literals,
-                                                   const std::vector<bool>& doubleColumns)
+} // namespace
+
+std::vector<bool> DoubleColumns(const SectionDefinition& section)
+{
+    std::vector<bool> columns;
+    for (int k = 0; k < section.fieldCount; ++k) {
+        const QString type = section.types.value(k);
+        if (type != "BLOB" || section.subTypes.value(k) != "0")
+            columns.push_back(type == "DOUBLE");
+    }
+    return columns;
+}
+
+std::optional<std::vector<BoundValue>> BindRecordValues(const std::vector<RecordLiteral>& literals,
+                                                        const std::vector<bool>& doubleColumns)
 {
     std::vector<BoundValue> values;
     values.reserve(literals.size());
@@ -81,8 +93,6 @@ std::optional<std::vector<BoundValue>> boundValues(const std::vector<RecordLiter
     }
     return values;
 }
-
-} // namespace
 
 FirebirdImportTarget::FirebirdImportTarget(AppContext& context, const ImportDatabases& databases)
     : context_(context), databases_(databases)
@@ -116,12 +126,7 @@ void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& s
 {
     rollbackSection();
     section_ = section;
-    doubleColumns_.clear();
-    for (int k = 0; k < section.fieldCount; ++k) {
-        const QString type = section.types.value(k);
-        if (type != "BLOB" || section.subTypes.value(k) != "0")
-            doubleColumns_.push_back(type == "DOUBLE");
-    }
+    doubleColumns_ = DoubleColumns(section);
     database_ = databaseFor(letter);
     if (!database_ || !database_->isOpen())
         return; // every statement of the section fails and is logged
@@ -139,7 +144,7 @@ void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literal
 {
     Database& database = requireSectionDatabase();
     if (statement_) {
-        if (const auto values = boundValues(literals, doubleColumns_)) {
+        if (const auto values = BindRecordValues(literals, doubleColumns_)) {
             statement_->execute(*values);
             return;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/BoundStatement.h"
 #include "exchange/ImportTarget.h"
 
 #include <memory>
@@ -6,7 +7,6 @@
 namespace vantreo {
 
 class AppContext;
-class BoundStatement;
 class Database;
 class Transaction;
 
@@ -21,6 +21,13 @@ struct ImportDatabases {
     // file). Null when the back office is not configured or not to be connected.
     Database* storeMaster = nullptr;
 };
+
+// By statement column (binary blobs left out): true for a DOUBLE field.
+std::vector<bool> DoubleColumns(const SectionDefinition& section);
+// The values of a record as statement parameters, bound as described below;
+// nothing when one of them has no exact parameter form.
+std::optional<std::vector<BoundValue>> BindRecordValues(const std::vector<RecordLiteral>& literals,
+                                                        const std::vector<bool>& doubleColumns);
 
 // Imports into Firebird databases. Each section runs in one read-write
 // transaction with its record statement prepared once; every record executes
