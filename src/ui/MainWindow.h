@@ -34,6 +34,11 @@ struct MainWindowOptions {
 // status bar and tray icon. It shows what the core reports through FrontEnd,
 // always on the user-interface thread; runs happen on the scheduler's worker,
 // so the window keeps painting and its clock keeps ticking during a run.
+// Its member functions are kept in files by job: MainWindow.cpp (building,
+// showing, hiding, quitting, placement), MainWindowTasks.cpp (task list,
+// properties and the dialogs on tasks and options), MainWindowRuns.cpp (run
+// control and what a run reports) and MainWindowStatus.cpp (status bar,
+// log pages and messages).
 class MainWindow : public QMainWindow, public FrontEnd {
     Q_OBJECT
 public:
@@ -114,6 +119,10 @@ private:
     QStringList connectionLabels() const;
     ListLayout listLayout() const;
     void showChosenTask(int row);
+    // The properties of the selected task (or the general ones) read again.
+    void refreshProperties();
+    void onRunStarted(int task);
+    void onRunFinished(int task);
     void restorePlacement();
     void savePlacement();
     void finishQuit();
@@ -144,6 +153,10 @@ private:
     bool listEventsBlocked_ = false;
     QString selectedProcessingKind_;
     bool busy_ = false;
+    // The task whose run reports its status, 0 when none runs.
+    int statusTask_ = 0;
+    // The lists have been laid out on screen: their sizes are worth saving.
+    bool shownOnce_ = false;
     // The task engine's connections as last reported.
     OpenTaskConnections taskConnections_;
     // False while the sales monitor is started.
