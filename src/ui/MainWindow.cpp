@@ -125,6 +125,10 @@ void MainWindow::connectCommands()
     connect(salesMonitorPage_, &SalesMonitorPage::optionsAvailableChanged, this, &MainWindow::setOptionsAvailable);
     connect(&scheduler_, &TaskScheduler::runStarted, this, [this](int task, bool) { onRunStarted(task); });
     connect(&scheduler_, &TaskScheduler::runFinished, this, [this](int task, bool, const QString&) { onRunFinished(task); });
+    // The list's lines carry the stored outcomes: the tray counts those that need attention.
+    QAbstractItemModel* list = &scheduler_.list();
+    connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::updateAttention);
+    connect(list, &QAbstractItemModel::dataChanged, this, &MainWindow::updateAttention);
     connect(tray_, &TrayIcon::openRequested, this, &MainWindow::showFromTray);
     connect(tray_, &TrayIcon::hideRequested, this, [this] {
         saveMonitorLayouts();

@@ -95,6 +95,7 @@ public:
     bool isHiddenInTray() const { return hidden_; }
     bool isQuitting() const { return quitting_; }
     TrayPicture trayPicture() const { return trayPicture_; }
+    int tasksNeedingAttention() const { return attention_; }
     void saveListLayout();
 
 signals:
@@ -123,6 +124,8 @@ private:
     void refreshProperties();
     void onRunStarted(int task);
     void onRunFinished(int task);
+    // Counts the tasks whose last run failed or completed with errors, for the tray.
+    void updateAttention();
     void restorePlacement();
     void savePlacement();
     void finishQuit();
@@ -155,6 +158,10 @@ private:
     bool busy_ = false;
     // The task whose run reports its status, 0 when none runs.
     int statusTask_ = 0;
+    // Tasks whose last run needs the operator's attention.
+    int attention_ = 0;
+    // The tray's tooltip shows a transfer's progress rather than the title.
+    bool trayShowsProgress_ = false;
     // The lists have been laid out on screen: their sizes are worth saving.
     bool shownOnce_ = false;
     // The task engine's connections as last reported.

@@ -7,6 +7,7 @@
 #include "ui/DateDialog.h"
 #include "ui/DialogSuspension.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/OutcomeDisplay.h"
 #include "ui/Pictures.h"
 #include "ui/StatusPanels.h"
 #include "ui/TaskListView.h"
@@ -83,7 +84,23 @@ void MainWindow::showProgress(const ProgressState& state)
 {
     taskPage_->showProgress(state);
     statusPanels_->setPanel(1, state.connection);
-    tray_->setToolTip(state.trayTip.isEmpty() ? ctx_.title : state.trayTip);
+    trayShowsProgress_ = !state.trayTip.isEmpty();
+    tray_->setToolTip(trayShowsProgress_ ? state.trayTip : TrayToolTip(ctx_.title, attention_));
+}
+
+void MainWindow::updateAttention()
+{
+    const TaskListModel& list = scheduler_.list();
+    int count = 0;
+    for (int row = 0; row < list.count(); ++row) {
+        const RunResultKind outcome = list.item(row).outcome;
+        count += outcome == RunResultKind::Failed || outcome == RunResultKind::CompletedWithErrors ? 1 : 0;
+    }
+    if (count == attention_)
+        return;
+    attention_ = count;
+    if (!trayShowsProgress_)
+        tray_->setToolTip(TrayToolTip(ctx_.title, attention_));
 }
 
 void MainWindow::setTrayPicture(TrayPicture picture)

@@ -3,6 +3,7 @@
 #include "definition/TaskKeys.h"
 #include "shell/Settings.h"
 #include "ui/EndpointDescription.h"
+#include "ui/OutcomeDisplay.h"
 
 #include <QStringList>
 
@@ -137,6 +138,13 @@ std::vector<PropertyRow> TaskProperties(const Settings& s, int task, QString& pr
     rows.push_back({"Task Name", ReadKey(s, section, Key::GeneralTaskName), kInfoPicture});
     const bool disabled = ReadKey(s, section, Key::GeneralTaskDisabled);
     rows.push_back({"Disabled", disabled ? "Yes" : "No", disabled ? 1 : 0});
+    // How the last attempt ended, and when.
+    const StoredOutcome outcome = ReadLastOutcome(s, task);
+    const int outcomePicture = OutcomePictureIndex(outcome.result);
+    rows.push_back({"Last Run", outcome.lastRunDisplay, outcomePicture});
+    rows.push_back({"Last Outcome", OutcomeText(outcome), outcomePicture});
+    if (!outcome.errorFile.isEmpty())
+        rows.push_back({"Error File", outcome.errorFile, outcomePicture});
     AddProcessingRows(rows, s, section, processingKind);
 
     const QString sources = SourceSection(task);

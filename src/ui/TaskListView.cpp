@@ -1,5 +1,6 @@
 #include "ui/TaskListView.h"
 #include "tasks/TaskListModel.h"
+#include "ui/OutcomeDisplay.h"
 #include "ui/Pictures.h"
 
 #include <QHeaderView>
@@ -10,7 +11,8 @@
 namespace vantreo {
 
 // The task lines as the window shows them: each with the picture of its
-// index, and a running task's status text in place of its last run.
+// index, coloured by the outcome of its last run (with the outcome as the
+// caption's tooltip), and a running task's status text in place of its last run.
 class TaskRowModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -22,6 +24,16 @@ public:
         if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.column() == TaskListModel::LastRunColumn &&
             index.row() == statusRow_)
             return status_;
+        if (role == Qt::BackgroundRole) {
+            const QColor background = OutcomeBackground(outcome(index));
+            return background.isValid() ? QVariant(background) : QVariant();
+        }
+        if (role == Qt::ForegroundRole && OutcomeBackground(outcome(index)).isValid())
+            return QColor(Qt::black); // dark text on the light outcome colours, whatever the theme
+        if (role == Qt::ToolTipRole && index.column() == TaskListModel::TaskColumn) {
+            const RunResultKind result = outcome(index);
+            return result == RunResultKind::None ? QVariant() : QVariant(RunResultText(result));
+        }
         return QIdentityProxyModel::data(index, role);
     }
 
@@ -39,6 +51,12 @@ public:
     }
 
 private:
+    RunResultKind outcome(const QModelIndex& index) const
+    {
+        const QModelIndex first = QIdentityProxyModel::index(index.row(), TaskListModel::TaskColumn);
+        return static_cast<RunResultKind>(QIdentityProxyModel::data(first, TaskListModel::OutcomeRole).toInt());
+    }
+
     int statusRow_ = -1;
     QString status_;
 };

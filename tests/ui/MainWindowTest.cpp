@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QProgressBar>
+#include <QSet>
 #include <QTreeView>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -453,4 +454,54 @@ TEST_F(MainWindowTest, EndpointsShowInThePropertiesInWordsWithTheirKind)
     w.taskPage()->taskList()->selectRow(0);
     EXPECT_EQ(PropertyValue(w, "Source"), "/srv/out (delete after copy)");
     EXPECT_EQ(PropertyValue(w, "Destination"), "shop@ftp.example:21/in (keep existing, passive)");
+}
+
+TEST_F(MainWindowTest, EachTasksLastOutcomeShowsInTheListThePropertiesAndTheTray)
+{
+    writeIni("[Setting]\nApplication_Name=Chain HQ\nTotal_Count=4\n"
+             "[1]\nGeneral_Task_Name=Clean\nLast_Run=31/01/2024 06:00:00\nLast_Outcome=Completed\n"
+             "[2]\nGeneral_Task_Name=Partial\nLast_Run=31/01/2024 06:10:00\nLast_Outcome=Completed With Errors\n"
+             "Last_Outcome_Text=3 records\nLast_Error_File=/log/File0002_20240131.err\n"
+             "[3]\nGeneral_Task_Name=Broken\nLast_Run=31/01/2024 06:20:00\nLast_Outcome=Failed\n"
+             "Last_Outcome_Text=the task's databases did not open\nLast_Error_File=/log/File0003_20240131.err\n"
+             "[4]\nGeneral_Task_Name=New\n");
+    MainWindow& w = open();
+    struct Case {
+        int row;
+        QString lastRun;
+        QString outcome;
+        QString errorFile; // "<missing>": no such row
+        bool coloured;
+    };
+    const Case cases[] = {
+        {0, "31/01/2024 06:00:00", "Completed", "<missing>", false},
+        {1, "31/01/2024 06:10:00", "Completed With Errors: 3 records", "/log/File0002_20240131.err", true},
+        {2, "31/01/2024 06:20:00", "Failed: the task's databases did not open", "/log/File0003_20240131.err", true},
+        {3, "-", "Never Run", "<missing>", false},
+    };
+    QAbstractItemModel* rows = w.taskPage()->taskList()->shownModel();
+    QSet<QRgb> colours;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        w.taskPage()->taskList()->selectRow(c.row);
+        EXPECT_EQ(PropertyValue(w, "Last Run"), c.lastRun);
+        EXPECT_EQ(PropertyValue(w, "Last Outcome"), c.outcome);
+        EXPECT_EQ(PropertyValue(w, "Error File"), c.errorFile);
+        const QVariant background = rows->index(c.row, 0).data(Qt::BackgroundRole);
+        EXPECT_EQ(background.isValid(), c.coloured);
+        EXPECT_EQ(rows->index(c.row, 1).data(Qt::BackgroundRole), background); // the whole line
+        if (c.coloured)
+            colours << background.value<QColor>().rgb();
+    }
+    EXPECT_EQ(colours.size(), 2); // with errors and failed look different
+    EXPECT_EQ(w.tasksNeedingAttention(), 2);
+    EXPECT_EQ(w.trayIcon()->toolTip(), "Chain HQ - Ostrand Manager\n2 tasks need attention");
+
+    // A clean run of the failed task: one task left to look at.
+    writeIni(readFileText(dir.path() + "/vantreo.ini")
+                 .replace("Last_Outcome=Failed", "Last_Outcome=Completed")
+                 .replace("Last_Outcome_Text=the task's databases did not open\n", ""));
+    w.refreshList();
+    EXPECT_EQ(w.trayIcon()->toolTip(), "Chain HQ - Ostrand Manager\n1 task needs attention");
+    EXPECT_FALSE(rows->index(2, 0).data(Qt::BackgroundRole).isValid());
 }
