@@ -265,8 +265,8 @@ QVariant SalesTableModel::data(const QModelIndex& index, int role) const
         if (role == SortRole)
             return group.value;
         if (role == Qt::DisplayRole && column == 0)
-            return columnCaption(groupColumn_) + " : " + group.value + " (" + QString::number(group.rows.size()) +
-                   ")";
+            return columnCaption(groupColumn_) + " : " + (group.value.isEmpty() ? QString(MonitorTexts::NoKey) : group.value) +
+                   " (" + QString::number(group.rows.size()) + ")";
         return {};
     }
     const Group& group = groups_[groupColumn_ < 0 ? 0 : static_cast<int>(index.internalId() - 1)];

@@ -52,11 +52,18 @@ TEST(SalesChartViewTest, TheValueAxisReadsLikeTheCaptionsAndAnEmptyChartCountsZe
     }
 }
 
-TEST(SalesChartViewTest, AnEmptyKeyIsNamedNone)
+TEST(SalesChartViewTest, AnEmptyKeyIsNamedNoneInTheChartsAndTheTablesGroups)
 {
     SalesChartView chart("Zone Sales Analysis", false);
     chart.setRows({{"", Net(5)}, {"MALAYSIA", Net(7)}, {"", Net(1)}});
     EXPECT_EQ(chart.categories(), QStringList({"(none)", "MALAYSIA"}));
+
+    SalesTableModel table;
+    SalesRow row;
+    row.store = "0006";
+    table.setRows({row});
+    table.setGroupColumn(SalesTableModel::ZoneColumn);
+    EXPECT_EQ(table.index(0, 0).data().toString(), "Zone : (none) (1)");
 }
 
 TEST(SalesChartViewTest, OutsideEndCaptionsThatWouldCoverEachOtherAreLeftOut)
