@@ -131,6 +131,8 @@ private:
     void finishQuit();
     void reportFailure(const QString& text);
     int selectedTask() const;
+    // The selected task; 0, after "No Selected Items !", when there is none.
+    int selectedTaskOrSayNone();
 
     AppContext& ctx_;
     TaskScheduler& scheduler_;

@@ -20,11 +20,9 @@ namespace vantreo {
 
 void MainWindow::runSelectedTask()
 {
-    const int task = selectedTask();
-    if (task == 0) {
-        prompts_.error(this, Texts::NoSelectedItems);
+    const int task = selectedTaskOrSayNone();
+    if (task == 0)
         return;
-    }
     DialogSuspension suspension(scheduler_);
     if (!suspension.active())
         return;

@@ -26,6 +26,14 @@ int MainWindow::selectedTask() const
     return row < 0 ? 0 : row + 1;
 }
 
+int MainWindow::selectedTaskOrSayNone()
+{
+    const int task = selectedTask();
+    if (task == 0)
+        prompts_.error(this, Texts::NoSelectedItems);
+    return task;
+}
+
 void MainWindow::showChosenTask(int row)
 {
     if (listEventsBlocked_)
@@ -53,11 +61,9 @@ void MainWindow::refreshList()
 
 void MainWindow::editTask()
 {
-    const int task = selectedTask();
-    if (task == 0) {
-        prompts_.error(this, Texts::NoSelectedItems);
+    const int task = selectedTaskOrSayNone();
+    if (task == 0)
         return;
-    }
     DialogSuspension suspension(scheduler_);
     if (!suspension.active())
         return;
