@@ -1,5 +1,6 @@
 // A sales chart on its own: its categories, value axis and value captions.
 #include "salesmonitor/SalesChartView.h"
+#include "salesmonitor/SalesStripModel.h"
 #include "salesmonitor/SalesTableModel.h"
 #include "salesmonitor/TerminalCardDelegate.h"
 #include "salesmonitor/TerminalCardModel.h"
@@ -145,6 +146,16 @@ TEST(SalesFiguresTest, LargeAmountsFitTheirCardAndTheWholeAmountIsInTheTooltips)
     table.setRows({row});
     const QModelIndex gross = table.index(0, SalesTableModel::FirstMeasureColumn);
     EXPECT_EQ(gross.data(Qt::ToolTipRole).toString(), "123,456,789,012,345.67");
+    // The totals under the table and a group's footer row carry the whole sum too.
+    SalesStripModel totals(table, SalesStripModel::Kind::Footer);
+    EXPECT_EQ(totals.index(0, SalesTableModel::FirstMeasureColumn).data(Qt::ToolTipRole).toString(),
+              "123,456,789,012,345.67");
+    table.setGroupColumn(SalesTableModel::StoreColumn);
+    const QModelIndex group = table.index(0, 0);
+    ASSERT_EQ(table.rowCount(group), 2);
+    const QModelIndex footer = table.index(1, SalesTableModel::FirstMeasureColumn, group);
+    EXPECT_EQ(footer.data(SalesTableModel::RowKindRole).value<int>(), int(SalesTableModel::RowKind::Footer));
+    EXPECT_EQ(footer.data(Qt::ToolTipRole).toString(), "123,456,789,012,345.67");
 }
 
 } // namespace
