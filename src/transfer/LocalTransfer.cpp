@@ -98,6 +98,7 @@ void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoi
         run.noteFilesOffered(entries);
         run.log(Texts::Source, sourceDirectory);
         const qsizetype n = entries.size();
+        FolderFileCounter files(entries);
         for (qsizetype k = 1; k <= n; ++k) {
             if (run.stopRequested()) {
                 run.sourceFailed = true;
@@ -108,7 +109,7 @@ void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoi
             run.trayFor(static_cast<int>(k - 1));
             if (IsDotEntry(path) || !isFile(path))
                 continue;
-            run.status(StatusTexts::Copy({}, run.percentage(), StatusTexts::FileOfFolder{k, n}, path, target));
+            run.status(StatusTexts::Copy({}, run.percentage(), files.next(), path, target));
             if (refuseCopyOntoItself(run, path, target))
                 continue;
             if (isFile(target) && destination.keepExisting) {
@@ -152,13 +153,14 @@ void DeleteDirectorySource(TransferRun& run, const Endpoint& source)
     try {
         const QStringList entries = ListSourceDirectory(sourceDirectory);
         const qsizetype n = entries.size();
+        FolderFileCounter files(entries);
         bool allDeleted = true;
         int deleted = 0;
         for (qsizetype k = 1; k <= n; ++k) {
             const QString& path = entries[k - 1];
             if (IsDotEntry(path) || !isFile(path) || !run.wasOffered(path) || run.fileFailed(path))
                 continue;
-            run.status(StatusTexts::Delete({}, {k, n}, path));
+            run.status(StatusTexts::Delete({}, files.next(), path));
             run.trayFor(static_cast<int>(k - 1));
             const bool gone = DeleteFileRetry(run.ctx.pause, path);
             allDeleted = gone && allDeleted;

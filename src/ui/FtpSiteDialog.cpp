@@ -1,4 +1,5 @@
 #include "ui/FtpSiteDialog.h"
+#include "ui/ScreenFit.h"
 #include "definition/EndpointEntry.h"
 #include "shell/Error.h"
 #include "shell/Texts.h"
@@ -108,6 +109,7 @@ FtpSiteDialog::FtpSiteDialog(OperatorPrompts& prompts, QWidget* parent)
     connect(testButton_, &QPushButton::clicked, this, &FtpSiteDialog::test);
     connect(okButton_, &QPushButton::clicked, this, &FtpSiteDialog::confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &FtpSiteDialog::reject);
+    KeepOnScreen(this);
 }
 
 FtpSiteDialog::~FtpSiteDialog() = default;

@@ -38,6 +38,10 @@ TEST_F(FtpDestinationTest, FlaggedFEntersTheFolderAndKeepsFilesTheServerHas)
                            hostLine("Destination Disconnect"), detail("Source Delete", out)}));
     EXPECT_EQ(errorMessages(), QStringList({detail("Destination Found", "/in/a.dat")}));
     EXPECT_TRUE(FolderEntries(out).isEmpty()) << "\"Destination Found\" is no failure";
+    // The folder's two files, not its "." and "..", are counted.
+    EXPECT_TRUE(frontEnd.statuses.contains("[Host] 127.0.0.1 [Total] 100% [Files] 2 of 2 " + CRLF + "[Source] " +
+                                           out + "/b.dat " + CRLF + "[Destination] /in/b.dat"))
+        << frontEnd.statuses.join(" | ").toStdString();
 }
 
 TEST_F(FtpDestinationTest, ANameThatIsNotUtf8IsStoredUnderItsOwnBytesAndItsSourceDeleted)
