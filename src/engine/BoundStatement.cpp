@@ -145,7 +145,7 @@ void BoundStatement::execute(const std::vector<BoundValue>& values)
         }
         statement_->execute(status.get(), transaction_.handle(), metadata, buffer_.data(), nullptr, nullptr);
     } catch (const FbException& failure) {
-        throw Error(fb::ErrorText(failure));
+        fb::RaiseStatementFailure(failure);
     }
 }
 
@@ -159,7 +159,7 @@ void ExecuteInTransaction(Database& database, Transaction& transaction, const QS
         database.attachment()->execute(status.get(), transaction.handle(), 0, text.constData(), kDialect, nullptr,
                                        nullptr, nullptr, nullptr);
     } catch (const FbException& failure) {
-        throw Error(fb::ErrorText(failure));
+        fb::RaiseStatementFailure(failure);
     }
 }
 
