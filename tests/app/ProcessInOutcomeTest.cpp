@@ -52,6 +52,7 @@ public:
         return path;
     }
 
+    // A statement on the database file, on a connection of the test's own.
     void execute(const QString& database, const QString& sql) const
     {
         Database connection;
@@ -67,17 +68,7 @@ public:
         Database connection;
         connection.setParameters(test::EmbeddedParameters(database));
         connection.open();
-        Query query(connection);
-        query.setSql(sql);
-        query.open();
-        QStringList result;
-        for (; !query.eof(); query.next()) {
-            QStringList values;
-            for (int c = 0; c < query.columnCount(); ++c)
-                values << (query.isNull(c) ? QString("-") : query.text(c));
-            result << values.join("/");
-        }
-        return result;
+        return test::QueryRows(connection, sql, "/");
     }
 
     QStringList rejected(const QStringList& filters = {"*"}) const

@@ -16,17 +16,7 @@ using test::ExchangeFixture;
 
 QStringList keys(Database& database, const QString& sql)
 {
-    Query query(database);
-    query.setSql(sql);
-    query.open();
-    QStringList result;
-    for (; !query.eof(); query.next()) {
-        QStringList values;
-        for (int c = 0; c < query.columnCount(); ++c)
-            values << (query.isNull(c) ? QString("-") : query.text(c));
-        result << values.join("/");
-    }
-    return result;
+    return test::QueryRows(database, sql, "/");
 }
 
 const QString kOld = "01/01/2020 00:00:00";

@@ -16,17 +16,7 @@ using test::ExchangeFixture;
 
 QStringList rows(Database& database, const QString& sql)
 {
-    Query query(database);
-    query.setSql(sql);
-    query.open();
-    QStringList result;
-    for (; !query.eof(); query.next()) {
-        QStringList values;
-        for (int c = 0; c < query.columnCount(); ++c)
-            values << (query.isNull(c) ? QString("-") : query.text(c));
-        result << values.join(",");
-    }
-    return result;
+    return test::QueryRows(database, sql);
 }
 
 TEST_F(ExchangeFixture, SectionsOfUnknownLettersTablesOrColumnsAreRefusedAndWriteNothing)

@@ -173,18 +173,9 @@ QStringList onlineSection(const QString& terminal, const QString& date, const QS
 
 QStringList onlineRows(Database& online)
 {
-    Query query(online);
-    query.setSql("Select O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_TRANSVOID, O_STORE_DESCRIPTION, "
-                 "O_STORE_ZON, O_STORE_GROUP From OL_SALES Order By O_TERMINAL, O_CLOSEDATE");
-    query.open();
-    QStringList rows;
-    for (; !query.eof(); query.next()) {
-        QStringList values;
-        for (int c = 0; c < query.columnCount(); ++c)
-            values << (query.isNull(c) ? QString("-") : query.text(c));
-        rows << values.join(",");
-    }
-    return rows;
+    return test::QueryRows(online, "Select O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_TRANSVOID, "
+                                   "O_STORE_DESCRIPTION, O_STORE_ZON, O_STORE_GROUP From OL_SALES Order By "
+                                   "O_TERMINAL, O_CLOSEDATE");
 }
 
 TEST_F(ExchangeFixture, OnlineSummariesKeepOnlyTheLatestFileOfEachTerminal)
