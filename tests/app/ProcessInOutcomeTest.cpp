@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -225,6 +226,28 @@ const OutcomeCase kCases[] = {
          EXPECT_EQ(QDir(r.dir.path() + "/elsewhere").entryList(QDir::Files), QStringList("precious.dat"));
          zonesStayedForTheNextRun(r);
      }},
+    {"WorkFolderThatIsAFile",
+     [](Receiver& r) {
+         test::writeFileBytes(r.shop + "/Importing", "the operator's notes");
+         receiveZones(r);
+     },
+     1, "- Task Failed: " /* the file's path follows */,
+     [](Receiver& r) {
+         EXPECT_EQ(test::readFileBytes(r.shop + "/Importing"), "the operator's notes");
+         zonesStayedForTheNextRun(r);
+     }},
+    {"ColumnTheTableDoesNotHave",
+     [](Receiver& r) {
+         r.receive("File0001.dat", {"DB|B|TABLE|MAS_STORE_ZON|FIELDNO|2|RECORDNO|1|CAPTION|Store Zone|STATUS|D",
+                                    "FIELDNAME|M_CODE|M_SECRET", "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0",
+                                    "#|N|North"});
+     },
+     1, "- Task Failed: nothing of File0001.dat was imported",
+     [](Receiver& r) {
+         EXPECT_EQ(r.rows(r.backOffice, kZones), QStringList());
+         EXPECT_FALSE(QFileInfo::exists(r.shop + "/File0001.dat.old"));
+         EXPECT_EQ(r.rejected({"*.dat"}).size(), 1);
+     }},
     {"UnknownDatabaseLetter",
      [](Receiver& r) { r.receive("File0001.dat", zoneSection("Z", "MAS_STORE_ZON", {{"N", "North"}})); },
      1, "- Task Failed: nothing of File0001.dat was imported",
@@ -295,6 +318,12 @@ const OutcomeCase kCases[] = {
          EXPECT_FALSE(QFileInfo::exists(r.shop + "/File0001.dat"));
      }},
 };
+
+// A case shows as its name in failure messages.
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProcessInOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
