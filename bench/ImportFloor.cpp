@@ -113,6 +113,8 @@ public:
     }
     void commitSection() override {}
     void rollbackSection() noexcept override {}
+    void finishOnline(bool) override {}
+    QStringList keyColumns() const override { return {}; }
     std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
 
 private:

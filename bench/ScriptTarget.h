@@ -22,6 +22,8 @@ public:
     void execute(const QString& sql) override;
     void commitSection() override {}
     void rollbackSection() noexcept override {}
+    void finishOnline(bool) override {}
+    QStringList keyColumns() const override { return {}; }
     std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
 
     qint64 records() const { return records_; }

@@ -369,9 +369,11 @@ class DiscardingTarget final : public ImportTarget {
 public:
     void beginSection(QChar, const SectionDefinition&) override {}
     void writeRecord(const std::vector<RecordLiteral>&) override {}
+    QStringList keyColumns() const override { return {}; }
     void execute(const QString&) override {}
     void commitSection() override {}
     void rollbackSection() noexcept override {}
+    void finishOnline(bool) override {}
     std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
 };
 

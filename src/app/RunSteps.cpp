@@ -14,12 +14,6 @@
 
 namespace vantreo {
 
-namespace {
-
-// Beside the executable while an import runs, so the sales monitor holds its refresh.
-
-} // namespace
-
 RunSteps::RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp)
     : context_(context), ftp_(std::move(ftp)), databases_(context)
 {
@@ -65,11 +59,18 @@ void RunSteps::ProcessIn(RunRequest& run)
     databases.posServer = &databases_.database('F');
     databases.online = &databases_.database('O');
     databases.storeMaster = withStoreMaster ? &storeMaster : nullptr;
+    ProcessInResult result;
     try {
-        vantreo::ProcessIn(context_, databases, run.definition.processingDirectory, settings, *run.stop);
+        result = vantreo::ProcessIn(context_, databases, run.definition.processingDirectory, settings, *run.stop);
     } catch (const ImportStopped&) {
         throw RunStopped();
     }
+    for (const QString& failure : result.failures)
+        run.report.fail(failure);
+    run.report.itemsFailed(result.failedRecords, "record");
+    run.report.itemsFailed(result.failedSections, "section");
+    run.report.itemsFailed(result.failedLines, "line");
+    run.report.itemsFailed(result.failedStatements, "statement");
 }
 
 void RunSteps::ProcessOut(RunRequest& run)

@@ -146,6 +146,10 @@ inline constexpr TextKey LastErrorFile{"Last_Error_File", ""};
 // Retries still allowed before the next due time.
 inline constexpr IntegerKey RetriesLeft{"Retries_Left", 0};
 
+// Task section "<n>": + the name of a sender's data files (ImportOrder); when the
+// newest of its files that a Process In imported was exported, "yyyy/MM/dd HH:mm:ss".
+inline constexpr KeyPrefix ProcessInLastExport{"Process_In_Last_Export_"};
+
 // Endpoint list sections "<n>_Source" and "<n>_Destination": count, then entries 1..count.
 inline constexpr IntegerKey SourceFileCount{"Source_File_Count", 0};
 inline constexpr KeyPrefix SourceFile{"Source_File_"};

@@ -183,7 +183,7 @@ void BoundStatement::execute(const std::vector<BoundValue>& values)
     try {
         statement_->execute(status.get(), transaction_.handle(), layout.metadata, buffer_.data(), nullptr, nullptr);
     } catch (const FbException& failure) {
-        throw Error(fb::ErrorText(failure));
+        fb::RaiseStatementFailure(failure);
     }
 }
 
@@ -197,7 +197,7 @@ void ExecuteInTransaction(Database& database, Transaction& transaction, const QS
         database.attachment()->execute(status.get(), transaction.handle(), 0, text.constData(), kDialect, nullptr,
                                        nullptr, nullptr, nullptr);
     } catch (const FbException& failure) {
-        throw Error(fb::ErrorText(failure));
+        fb::RaiseStatementFailure(failure);
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <map>
@@ -10,6 +12,13 @@ class IStatement;
 } // namespace Firebird
 
 namespace vantreo {
+
+// A statement failed because a row with the same primary or unique key is
+// already in the table; the text is the engine's message.
+class DuplicateKey : public Error {
+public:
+    using Error::Error;
+};
 
 class Database;
 class Transaction;
@@ -47,7 +56,8 @@ public:
     // Longest text a parameter takes (a VARCHAR's limit).
     static constexpr int kMaxTextBytes = 32765;
 
-    // Raises vantreo::Error with the engine's reason; the transaction stays usable.
+    // Raises vantreo::Error with the engine's reason (DuplicateKey for a key
+    // that is taken); the transaction stays usable.
     void execute(const std::vector<BoundValue>& values);
 
 private:
@@ -82,7 +92,8 @@ private:
 };
 
 // Runs a statement text that returns no rows inside the caller's transaction.
-// Raises vantreo::Error with the engine's reason; the transaction stays usable.
+// Raises vantreo::Error with the engine's reason (DuplicateKey for a key that
+// is taken); the transaction stays usable.
 void ExecuteInTransaction(Database& database, Transaction& transaction, const QString& sql);
 
 } // namespace vantreo

@@ -418,6 +418,27 @@ void ExtractDataFile(const QString& archive, const QString& dataFile, const Extr
     zip_discard(zip);
 }
 
+std::optional<QDateTime> DataFileEntryTime(const QString& archive, const QString& dataFile)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return std::nullopt;
+    std::optional<QDateTime> time;
+    try {
+        const zip_int64_t index = dataFileEntry(zip, QFileInfo(NormalizePath(dataFile)).fileName(), archive);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (index >= 0 && zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_MTIME))
+            time = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(stat.mtime));
+    } catch (const Error&) {
+        time.reset();
+    }
+    zip_discard(zip);
+    return time;
+}
+
 QString UnpackDataFile(Pause& pause, const QString& dataFile, const ExtractionLimits& limits)
 {
     const QString archive = TakeReceivedArchive(pause, dataFile);

@@ -1,8 +1,10 @@
 #pragma once
 #include "shell/Error.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace vantreo {
 
@@ -99,6 +101,11 @@ void UnpackWrite(Write&& write)
 // file UnpackWriteFailed (saying "disk full" for a full disk); the archive
 // itself always stays.
 void ExtractDataFile(const QString& archive, const QString& dataFile, const ExtractionLimits& limits = {});
+
+// When the data file in the archive was last written, as its entry records it
+// (the sender's local time, to two seconds): the moment its export ended.
+// Nothing when the archive or the entry cannot be read or holds no time.
+std::optional<QDateTime> DataFileEntryTime(const QString& archive, const QString& dataFile);
 
 // Both halves in order; returns the archive path.
 QString UnpackDataFile(Pause& pause, const QString& dataFile, const ExtractionLimits& limits = {});

@@ -10,4 +10,8 @@ class AppContext;
 // it (ending in a line break).
 void WriteStatementError(AppContext& context, int task, const QString& statement);
 
+// The same, followed by the database's own reason on a line of its own: the
+// date and time, three blanks, "-> " and the engine's message.
+void WriteStatementError(AppContext& context, int task, const QString& statement, const QString& reason);
+
 } // namespace vantreo

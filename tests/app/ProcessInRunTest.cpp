@@ -244,7 +244,7 @@ TEST_P(SealedLinkRun, OnlyAReceiverWithTheSendersLinkKeyImportsItsFile)
     EXPECT_EQ(zones(), 0);
     const QString received = inFolder + "/File0001.dat";
     EXPECT_FALSE(QFileInfo::exists(received));
-    const QStringList rejected = QDir(inFolder + "/Rejected").entryList({"File0001_*.dat"}, QDir::Files);
+    const QStringList rejected = QDir(inFolder + "/Rejected").entryList({"File0001.*.dat"}, QDir::Files);
     ASSERT_EQ(rejected.size(), 1);
     EXPECT_EQ(test::readFileBytes(inFolder + "/Rejected/" + rejected[0]), sealed) << "changed on its way";
     EXPECT_TRUE(TaskOneErrors(dir.path() + "/in").contains("Refused " + received + ": it does not open"))

@@ -5,7 +5,7 @@
 #include "ExchangeFixture.h"
 #include "engine/SealedDataFile.h"
 #include "exchange/ProcessIn.h"
-#include "exchange/RejectedFile.h"
+#include "exchange/ImportFolders.h"
 #include "shell/LinkKey.h"
 
 #include <QDir>
@@ -47,12 +47,12 @@ protected:
         return path;
     }
 
-    void processInWith(const std::optional<LinkKey>& taskKey, bool allowUnsealed = false)
+    ProcessInResult processInWith(const std::optional<LinkKey>& taskKey, bool allowUnsealed = false)
     {
         ImportSettings s = settings();
         s.linkKey = taskKey;
         s.allowUnsealed = allowUnsealed;
-        ProcessIn(installation.context(), databases(), folder, s, stop);
+        return ProcessIn(installation.context(), databases(), folder, s, stop);
     }
 
     int zoneCount() { return test::ScalarText(*backOffice, "Select Count(*) From MAS_STORE_ZON").toInt(); }
@@ -67,7 +67,7 @@ TEST_F(SealedProcessIn, AFileSealedWithTheTasksKeyIsImportedAndKeptAsReceived)
     const QByteArray sealed = test::readFileBytes(received);
     ASSERT_GT(sealed.size(), kStart + kFull) << "the archive should span several chunks";
 
-    processInWith(key);
+    EXPECT_TRUE(processInWith(key).clean());
 
     EXPECT_EQ(zoneCount(), 3000);
     EXPECT_EQ(test::TaskErrorText(installation, 7), "");
@@ -119,17 +119,17 @@ TEST_F(SealedProcessIn, AFileThatIsNotWhatTheKeysHolderSealedIsRefusedWithNothin
         ASSERT_NE(damaged, test::readFileBytes(received));
         test::writeFileBytes(received, damaged);
 
-        EXPECT_THROW(processInWith(key), Error);
+        EXPECT_FALSE(processInWith(key).clean());
 
         EXPECT_EQ(zoneCount(), 0);
-        EXPECT_EQ(test::readFileBytes(rejected("File0001_20240316_060000.dat")), damaged);
+        EXPECT_EQ(test::readFileBytes(rejected("File0001.20240316-060000.dat")), damaged);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         const QStringList errors = errorLines().mid(errorsBefore);
-        ASSERT_EQ(errors.size(), 1);
+        ASSERT_EQ(errors.size(), 2);
         EXPECT_TRUE(errors[0].contains("Refused " + received + ": ")) << qPrintable(errors[0]);
         EXPECT_TRUE(errors[0].contains(c.says)) << qPrintable(errors[0]);
-        EXPECT_TRUE(errors[0].endsWith("moved to " + rejected("File0001_20240316_060000.dat")))
-            << qPrintable(errors[0]);
+        EXPECT_TRUE(errors[1].contains(received + " moved to " + rejected("File0001.20240316-060000.dat")))
+            << qPrintable(errors[1]);
     }
 }
 
@@ -162,13 +162,13 @@ TEST_F(SealedProcessIn, TheTasksKeyDecidesWhichFilesItTakes)
         const QByteArray bytes = test::readFileBytes(received);
         const std::optional<LinkKey> taskKey = c.taskHasKey ? std::optional<LinkKey>(key) : std::nullopt;
         if (c.imported) {
-            processInWith(taskKey, c.allowUnsealed);
+            EXPECT_TRUE(processInWith(taskKey, c.allowUnsealed).clean());
             EXPECT_EQ(zoneCount(), 5);
             EXPECT_EQ(test::readFileBytes(received + ".old"), bytes);
         } else {
-            EXPECT_THROW(processInWith(taskKey, c.allowUnsealed), Error);
+            EXPECT_FALSE(processInWith(taskKey, c.allowUnsealed).clean());
             EXPECT_EQ(zoneCount(), 0);
-            EXPECT_EQ(test::readFileBytes(rejected("File0002_20240316_060000.dat")), bytes);
+            EXPECT_EQ(test::readFileBytes(rejected("File0002.20240316-060000.dat")), bytes);
         }
         EXPECT_FALSE(QFileInfo::exists(received));
     }
@@ -180,13 +180,13 @@ TEST_F(SealedProcessIn, ARefusedFileIsRejectedAndTheOthersAreImported)
     receiveSealed("File0002.dat", zones(7), key);
     // The same name refused twice in the same second keeps both.
     QDir().mkpath(folder + "/" + kRejectedFolder);
-    test::writeFileBytes(rejected("File0001_20240316_060000.dat"), "an earlier one");
+    test::writeFileBytes(rejected("File0001.20240316-060000.dat"), "an earlier one");
 
-    EXPECT_THROW(processInWith(key), Error);
+    EXPECT_FALSE(processInWith(key).clean());
 
     EXPECT_EQ(zoneCount(), 7);
-    EXPECT_EQ(test::readFileBytes(rejected("File0001_20240316_060000.dat")), "an earlier one");
-    EXPECT_TRUE(QFileInfo::exists(rejected("File0001_20240316_060000_2.dat")));
+    EXPECT_EQ(test::readFileBytes(rejected("File0001.20240316-060000.dat")), "an earlier one");
+    EXPECT_TRUE(QFileInfo::exists(rejected("File0001.20240316-060000-2.dat")));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"File0002.dat.old"});
     EXPECT_EQ(logLines().filter("Processing In").size(), 2);
 }
