@@ -29,6 +29,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             cl.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
         } else if (arg == "--run-task") {
             const QString text = value("--run-task");
             bool ok = false;
@@ -79,6 +81,7 @@ QString CommandLine::usage(const QString& programName)
                "  --encipher-password ftp|database\n"
                "                         read a password from standard input and print it enciphered, for the\n"
                "                         password field of an FTP site entry or [Database] Password\n"
+               "  --version              print the version\n"
                "  --help                 show this text\n")
         .arg(programName);
 }

@@ -4,6 +4,7 @@
 #include "shell/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/EncipherPassword.h"
+#include "app/ProgramVersion.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SignalWatcher.h"
@@ -39,7 +40,8 @@ QStringList RawArguments(int argc, char* argv[])
 bool WantsWindow(const CommandLine& cl)
 {
 #ifdef VANTREO_HAS_UI
-    return !cl.headless && !cl.help && cl.runTask == 0 && cl.encipherPassword.isEmpty() && cl.error.isEmpty();
+    return !cl.headless && !cl.help && !cl.version && cl.runTask == 0 && cl.encipherPassword.isEmpty() &&
+           cl.error.isEmpty();
 #else
     Q_UNUSED(cl);
     return false;
@@ -80,6 +82,10 @@ int main(int argc, char* argv[])
     const QString exeFileName = QFileInfo(exePath).fileName();
     if (cl.help) {
         std::fputs(qPrintable(CommandLine::usage(exeFileName)), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("vantreo %s\n", qPrintable(ProgramVersion()));
         return 0;
     }
     if (!cl.error.isEmpty()) {

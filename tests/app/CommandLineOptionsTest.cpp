@@ -27,3 +27,9 @@ TEST(CommandLine, OptionsAndErrors)
                                    QStringList{"--headless", "--encipher-password", "database"}})
         EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
 }
+
+TEST(CommandLine, VersionOption)
+{
+    EXPECT_TRUE(CommandLine::parse({"--version"}).version);
+    EXPECT_FALSE(CommandLine::parse({"--headless"}).version);
+}
