@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth time
   qt6-svg-dev libsodium-dev
-  libsystemd-dev
+  libsystemd-dev dpkg-dev lintian
 )
 
 if [ "${1:-}" = "--list" ]; then
