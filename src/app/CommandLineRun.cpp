@@ -49,15 +49,14 @@ CommandLineRunResult RunTaskFromCommandLine(AppContext& ctx, TaskSteps& steps, i
 
     TaskScheduler scheduler(ctx, steps);
     scheduler.reloadAll();
-    QString error;
+    RunOutcome outcome;
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(&scheduler, &TaskScheduler::runFinished, &loop,
-                     [&](int, bool, const QString& runError) {
-                         error = runError;
-                         finished = true;
-                         loop.quit();
-                     });
+    QObject::connect(&scheduler, &TaskScheduler::outcomeRecorded, &loop, [&](const RunOutcome& recorded) {
+        outcome = recorded;
+        finished = true;
+        loop.quit();
+    });
     switch (scheduler.requestManualRun(task, options)) {
     case ManualRunResult::Started:
         break;
@@ -73,9 +72,15 @@ CommandLineRunResult RunTaskFromCommandLine(AppContext& ctx, TaskSteps& steps, i
     }
     if (!finished)
         loop.exec();
-    if (!error.isEmpty())
-        return failure(QString(Texts::TaskRunFailed).arg(task).arg(error));
-    return {};
+    const int status = ExitCodeFor(outcome.result);
+    switch (outcome.result) {
+    case RunOutcome::Result::Completed: return {};
+    case RunOutcome::Result::CompletedWithErrors:
+        return {status, oneLine(QString(Texts::TaskRunWithErrors).arg(task).arg(outcome.detail))};
+    case RunOutcome::Result::Failed:
+    case RunOutcome::Result::Stopped: break;
+    }
+    return {status, oneLine(QString(Texts::TaskRunFailed).arg(task).arg(outcome.error))};
 }
 
 } // namespace vantreo

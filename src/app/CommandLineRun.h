@@ -10,7 +10,8 @@ class AppContext;
 class TaskSteps;
 
 struct CommandLineRunResult {
-    int status = 0;  // 0 when the run completed
+    // 0 completed, 3 completed with errors, 1 failed, stopped or not started
+    int status = 0;
     QString message; // one line naming the problem when status is not 0
 };
 

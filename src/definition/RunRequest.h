@@ -1,4 +1,5 @@
 #pragma once
+#include "definition/RunReport.h"
 #include "definition/TaskDefinition.h"
 
 #include <QDateTime>
@@ -35,6 +36,13 @@ struct RunRequest {
     // Set by the Process Out step and read by the transfer step of the same run.
     QString datDateSuffix;
     ManualRun manualRun;
+    // 0 for a run due by its schedule or asked for by hand; k for the k-th retry
+    // of a run that failed or completed with errors.
+    int retry = 0;
+    // Retries still allowed after this run when it does not complete cleanly.
+    int retriesAfter = 0;
+    // What the steps report about what they did; the outcome is decided from it.
+    RunReport report;
     // Set from any thread to stop the run at its next safe point.
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
 

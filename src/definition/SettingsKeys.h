@@ -49,6 +49,8 @@ inline constexpr FlagKey ShutDownActive{"Shut_Down_Active", false};
 inline constexpr ComputedKey ShutDownTime{"Shut_Down_Time"}; // the current time (ProgramSettings)
 inline constexpr FlagKey ProcessInDeleteRecord{"Process_In_Delete_Record", false};
 inline constexpr FlagKey ProcessOutSvrKirrelSummary{"Process_Out_SVRKIRREL_Summary", false};
+// Minutes between a run that failed or completed with errors and its retry; 0: no retries.
+inline constexpr IntegerKey RetryMinutes{"Retry_Minutes", 5};
 
 // [Database]
 inline constexpr const char* DatabaseSection = "Database";
@@ -133,6 +135,12 @@ inline constexpr ComputedKey ScheduleAutoRunTimeTo{"Schedule_Auto_Run_Time_To"};
 // Task section "<n>": the completion, written by the scheduler only.
 inline constexpr TextKey LastRun{"Last_Run", "-"};
 inline constexpr ComputedKey LastRunFormatDateTime{"Last_Run_FormatDateTime"}; // blank: never ran
+// The outcome of the last run that ran to its end (TaskKeys: RunResultKind texts).
+inline constexpr TextKey LastOutcome{"Last_Outcome", ""};
+inline constexpr TextKey LastOutcomeText{"Last_Outcome_Text", ""};
+inline constexpr TextKey LastErrorFile{"Last_Error_File", ""};
+// Retries still allowed before the next due time.
+inline constexpr IntegerKey RetriesLeft{"Retries_Left", 0};
 
 // Endpoint list sections "<n>_Source" and "<n>_Destination": count, then entries 1..count.
 inline constexpr IntegerKey SourceFileCount{"Source_File_Count", 0};

@@ -172,4 +172,57 @@ void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const R
                                             {Key::LastRunFormatDateTime.name, StoredMomentText(moment, regional)}});
 }
 
+namespace {
+// The stored texts of `Last_Outcome`.
+constexpr const char* kCompletedText = "Completed";
+constexpr const char* kCompletedWithErrorsText = "Completed With Errors";
+constexpr const char* kFailedText = "Failed";
+} // namespace
+
+QString RunResultText(RunResultKind kind)
+{
+    switch (kind) {
+    case RunResultKind::Completed: return kCompletedText;
+    case RunResultKind::CompletedWithErrors: return kCompletedWithErrorsText;
+    case RunResultKind::Failed: return kFailedText;
+    case RunResultKind::None: break;
+    }
+    return {};
+}
+
+RunResultKind ParseRunResult(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const RunResultKind kind :
+         {RunResultKind::Completed, RunResultKind::CompletedWithErrors, RunResultKind::Failed}) {
+        if (t.compare(RunResultText(kind), Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return RunResultKind::None;
+}
+
+StoredOutcome ReadLastOutcome(const Settings& settings, int task)
+{
+    const QString section = TaskSection(task);
+    StoredOutcome stored;
+    stored.result = ParseRunResult(ReadKey(settings, section, Key::LastOutcome));
+    stored.text = ReadKey(settings, section, Key::LastOutcomeText);
+    stored.errorFile = ReadKey(settings, section, Key::LastErrorFile);
+    stored.retriesLeft = static_cast<int>(qBound(qint64(0), ReadKey(settings, section, Key::RetriesLeft), qint64(99)));
+    stored.lastRunDisplay = ReadLastRunDisplay(settings, task);
+    stored.lastRunStored = ReadLastRunStored(settings, task);
+    return stored;
+}
+
+void WriteRunEnd(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional,
+                 RunResultKind result, const QString& text, const QString& errorFile, int retriesLeft)
+{
+    settings.writeTexts(TaskSection(task), {{Key::LastRun.name, regional.formatDateTime(moment)},
+                                            {Key::LastRunFormatDateTime.name, StoredMomentText(moment, regional)},
+                                            {Key::LastOutcome.name, RunResultText(result)},
+                                            {Key::LastOutcomeText.name, text},
+                                            {Key::LastErrorFile.name, errorFile},
+                                            {Key::RetriesLeft.name, QString::number(retriesLeft)}});
+}
+
 } // namespace vantreo

@@ -71,4 +71,35 @@ std::optional<QString> ReadLastRunStored(const Settings& settings, int task);
 // `Last_Run_FormatDateTime` in the stored form, in one write.
 void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional);
 
+// The outcome of a run that ran to its end, as stored in `Last_Outcome`.
+enum class RunResultKind {
+    None,                // never ran (or ran before outcomes were recorded)
+    Completed,           // "Completed": nothing failed
+    CompletedWithErrors, // "Completed With Errors": some files or records failed
+    Failed,              // "Failed": a step could not do its job
+};
+QString RunResultText(RunResultKind kind);
+// Unknown or missing texts read as None.
+RunResultKind ParseRunResult(const QString& text);
+
+// What the last run of a task left in its section.
+struct StoredOutcome {
+    RunResultKind result = RunResultKind::None;
+    QString text;      // `Last_Outcome_Text`: the reason or the counts; empty when completed
+    QString errorFile; // `Last_Error_File`: the error file to look at; empty when completed
+    int retriesLeft = 0;
+    QString lastRunDisplay;               // `Last_Run`, "-" when never run
+    std::optional<QString> lastRunStored; // `Last_Run_FormatDateTime`
+
+    // Not clean: failed or completed with errors.
+    bool needsAttention() const
+    {
+        return result == RunResultKind::Failed || result == RunResultKind::CompletedWithErrors;
+    }
+};
+StoredOutcome ReadLastOutcome(const Settings& settings, int task);
+// Records the end of a run, its outcome and the retries left, in one write.
+void WriteRunEnd(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional,
+                 RunResultKind result, const QString& text, const QString& errorFile, int retriesLeft);
+
 } // namespace vantreo

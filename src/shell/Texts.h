@@ -25,6 +25,13 @@ inline constexpr const char* StartRunSelectedTask = "Start Run Selected Task";
 inline constexpr const char* TaskCompleted = "Task Completed";
 inline constexpr const char* TaskStopped = "Task Stopped";
 inline constexpr const char* TaskFailed = "Task Failed: ";
+inline constexpr const char* TaskCompletedWithErrors = "Task Completed With Errors: ";
+// Appended to the start line of a retry: " (Retry 2 of 3)".
+inline constexpr const char* RetryOf = " (Retry %1 of %2)";
+// Appended to a final line that is not clean, naming the error file.
+inline constexpr const char* SeeErrorFile = " (see %1)";
+inline constexpr const char* DatabasesNotOpened = "the task's databases did not open (see the \"Not Connected\" lines)";
+inline constexpr const char* TransferSkippedNoExport = "Transfer Skipped: the export did not complete, nothing is sent";
 inline constexpr const char* TaskModifiedAndSaved = "Task Has Been Modified And Saved";
 
 // Task list columns.
@@ -46,6 +53,7 @@ inline constexpr const char* TaskNotDefinedCount = "Task %1 is not defined: Tota
 inline constexpr const char* TaskNotDefinedSection = "Task %1 is not defined: %2 has no section [%1]";
 inline constexpr const char* TaskNotRunnable = "Task %1 has the unknown Schedule_Type %2 and cannot be run";
 inline constexpr const char* TaskRunFailed = "Task %1 failed: %2";
+inline constexpr const char* TaskRunWithErrors = "Task %1 completed with errors: %2";
 inline constexpr const char* PeriodIgnored = "Task %1 is not a Process Out task: --from and --to are ignored";
 
 inline constexpr const char* OstrandManager = "Ostrand Manager";

@@ -152,4 +152,110 @@ DueVerdict EvaluateDue(const TaskSlot& slot, const ScheduleMoment& now, bool man
     return due ? fromGuard(repeatGuard(now.at, lastRun, regional)) : DueVerdict::NotDue;
 }
 
+namespace {
+
+// Days searched for a day-based schedule: a Yearly 29 February is met once in
+// eight years at the most (2096 to 2104).
+constexpr int kDaysSearched = 8 * 366 + 1;
+
+bool insideWindow(const TaskSchedule& s, const QTime& time)
+{
+    const int minute = minuteOfDay(time);
+    return minute >= minuteOfDay(s.runFrom) && minute <= minuteOfDay(s.runTo);
+}
+
+bool dayMatches(const TaskSchedule& s, const QDate& day)
+{
+    switch (s.type) {
+    case ScheduleOnce: return s.date == day;
+    case ScheduleDaily: return true;
+    case ScheduleWeekly: return s.weekDays[static_cast<size_t>(day.dayOfWeek() - 1)];
+    case ScheduleMonthly: return s.dayOfMonth == day.day();
+    case ScheduleYearly: return s.dayOfMonth == day.day() && s.month == day.month();
+    default: return false;
+    }
+}
+
+// The instant `secs` (since the epoch) in the zone of `zoneOf`, as `zoneOf` keeps it.
+QDateTime atSecs(const QDateTime& zoneOf, qint64 secs)
+{
+    return zoneOf.addMSecs(secs * 1000 - zoneOf.toMSecsSinceEpoch());
+}
+
+// The first whole second at or after `moment`.
+QDateTime ceilToSecond(const QDateTime& moment)
+{
+    const qint64 ms = moment.toMSecsSinceEpoch();
+    return moment.addMSecs((ms % 1000 + 1000) % 1000 == 0 ? 0 : 1000 - (ms % 1000 + 1000) % 1000);
+}
+
+// The next second from `start` on whose wall-clock minute lies in the run window.
+std::optional<QDateTime> nextInsideWindow(const TaskSchedule& s, const QDateTime& start)
+{
+    if (minuteOfDay(s.runFrom) > minuteOfDay(s.runTo))
+        return std::nullopt;
+    if (insideWindow(s, start.time()))
+        return start;
+    QDate day = start.date();
+    if (minuteOfDay(start.time()) > minuteOfDay(s.runTo))
+        day = day.addDays(1);
+    const QTime opens(s.runFrom.hour(), s.runFrom.minute());
+    return atSecs(start, FirstInstantReaching(day, opens, start));
+}
+
+} // namespace
+
+std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& fromIn,
+                                     const std::optional<QDateTime>& lastCompletion)
+{
+    const TaskSchedule& s = slot.schedule;
+    if (s.disabled || s.type < ScheduleOnce || s.type > ScheduleTimer)
+        return std::nullopt;
+    const QDateTime from = ceilToSecond(fromIn);
+    // The repeat guard: not within a minute of the last completion (Daily has none).
+    QDateTime earliest = from;
+    if (lastCompletion && s.type != ScheduleDaily) {
+        const QDateTime guard = lastCompletion->addMSecs(kRepeatGuardMsecs);
+        if (guard > earliest)
+            earliest = ceilToSecond(guard);
+    }
+
+    if (s.type == ScheduleTimer) {
+        const qint64 period = static_cast<qint64>(s.timerMinutes) * 60;
+        QDateTime due;
+        if (slot.armed)
+            due = from.addSecs(qMax<qint64>(0, period - slot.tickCounter));
+        else if (lastCompletion)
+            due = ceilToSecond(lastCompletion->addSecs(period));
+        else
+            due = from;
+        if (due < earliest)
+            due = earliest;
+        return nextInsideWindow(s, due);
+    }
+
+    // A day-based schedule: the schedule time of a matching day, to the second
+    // for Daily and for its whole minute otherwise.
+    const bool wholeMinute = s.type != ScheduleDaily;
+    const QTime time = wholeMinute ? QTime(s.time.hour(), s.time.minute()) : s.time;
+    const int span = wholeMinute ? 60 : 1;
+    if (!insideWindow(s, time))
+        return std::nullopt;
+    for (int k = -1; k <= kDaysSearched; ++k) {
+        const QDate day = from.date().addDays(k);
+        if (!dayMatches(s, day))
+            continue;
+        const QDateTime begins = atSecs(from, FirstInstantReaching(day, time, from));
+        const QDateTime ends = begins.addSecs(span);
+        if (ends <= earliest)
+            continue;
+        const QDateTime due = begins < earliest ? earliest : begins;
+        if (insideWindow(s, due.time()))
+            return due;
+        if (s.type == ScheduleOnce)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace vantreo

@@ -77,4 +77,14 @@ inline constexpr qint64 kRepeatGuardMsecs = 60000;
 DueVerdict EvaluateDue(const TaskSlot& slot, const ScheduleMoment& now, bool manual, const LastRunSource& lastRun,
                        const RegionalSettings& regional);
 
+// The first moment at or after `from` at which an automatic run of `slot`
+// can be due, to the second; nothing when it never runs by itself (disabled,
+// Manually, an unknown type, a Once date passed, a schedule time outside the
+// run window, a run window that is empty). `lastCompletion` is the last end
+// of a run when known: the repeat guard holds back the minute after it. A
+// Timer task is due `Schedule_Timer` minutes after its last run (from its
+// tick counter while `slot` is armed), but not before the guard has passed.
+std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& from,
+                                     const std::optional<QDateTime>& lastCompletion);
+
 } // namespace vantreo

@@ -62,6 +62,8 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
     const TaskListItem& it = item(index.row());
     if (role == PictureRole && index.column() == TaskColumn)
         return it.picture;
+    if (role == OutcomeRole && index.column() == TaskColumn)
+        return static_cast<int>(it.outcome);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

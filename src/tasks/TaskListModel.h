@@ -1,4 +1,6 @@
 #pragma once
+#include "definition/TaskKeys.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <vector>
@@ -21,6 +23,8 @@ struct TaskListItem {
     // formatted only when shown, so an unseen list costs nothing per tick.
     qint64 nextRunSeconds = -1;
     int picture = PictureDisabled;
+    // The stored outcome of the last run (`Last_Outcome`).
+    RunResultKind outcome = RunResultKind::None;
 
     // "Next Run (Timer)": "HH:MM:SS", or empty.
     QString nextRun() const;
@@ -37,6 +41,8 @@ public:
     enum Column { TaskColumn, LastRunColumn, NextRunColumn, ColumnCount };
     // Role of column 0 giving the picture index as an int.
     static constexpr int PictureRole = Qt::UserRole + 1;
+    // Role of column 0 giving the last outcome as an int (RunResultKind).
+    static constexpr int OutcomeRole = Qt::UserRole + 2;
 
     using QAbstractTableModel::QAbstractTableModel;
 

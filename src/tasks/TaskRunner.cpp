@@ -4,6 +4,7 @@
 #include "shell/Texts.h"
 #include "definition/TaskKeys.h"
 #include "tasks/TaskSteps.h"
+#include "shell/Logger.h"
 
 #include <exception>
 #include <functional>
@@ -47,12 +48,16 @@ public:
     }
 
     // Open the databases, run `work` when they are usable, close them again.
-    void databaseStep(TaskSteps& steps, RunRequest& run, const std::function<void()>& work)
+    // True when `work` ran and returned.
+    bool databaseStep(TaskSteps& steps, RunRequest& run, const std::function<void()>& work)
     {
         if (request_.stopRequested()) {
             stopped_ = true;
-            return;
+            return false;
         }
+        // In the Morgaset mode no database is ever opened: the task only transfers.
+        if (ctx_.mode == OperatingMode::Morgaset)
+            return false;
         bool opened = false;
         bool openRaised = false;
         try {
@@ -62,11 +67,15 @@ public:
             if (!first_)
                 first_ = std::current_exception();
         }
+        bool done = false;
         if (opened)
-            step(work);
+            done = step(work);
+        else if (!openRaised)
+            run.report.fail(Texts::DatabasesNotOpened);
         // A failed open may have left a connection half made: close it too.
         if (opened || openRaised)
             cleanUp([&] { steps.ConnectTaskDatabases(run, false); });
+        return done;
     }
 
     void finish()
@@ -105,8 +114,10 @@ void RunTask(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
     ctx.frontEnd.setBusy(true);
     ctx.frontEnd.setTrayPicture(TrayPicture::Running);
-    ctx.logLine(request.task, request.caption,
-                request.manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask);
+    QString start = request.manual ? Texts::StartRunSelectedTask : Texts::StartRunTheTask;
+    if (request.retry > 0)
+        start += QString(Texts::RetryOf).arg(request.retry).arg(kMaxRetries);
+    ctx.logLine(request.task, request.caption, start);
 
     StepSequence run(ctx, request);
     auto transfer = [&] { steps.TransferFiles(request); };
@@ -120,17 +131,90 @@ void RunTask(AppContext& ctx, TaskSteps& steps, RunRequest& request)
         run.step(transfer);
         run.databaseStep(steps, request, [&] { steps.ProcessIn(request); });
         break;
-    case ProcessingOut:
-        // Files are produced before they are sent; whatever waits is sent
-        // even when the export failed or the databases did not open.
-        run.databaseStep(steps, request, [&] { steps.ProcessOut(request); });
-        run.step(transfer);
+    case ProcessingOut: {
+        // Files are produced before they are sent. An export that did not
+        // complete leaves no data file of this run to send: nothing goes, so a
+        // stale or partial file never leaves in its place.
+        const bool exported = run.databaseStep(steps, request, [&] { steps.ProcessOut(request); });
+        if (ctx.mode == OperatingMode::Morgaset || (exported && !request.report.failed())) {
+            run.step(transfer);
+        } else if (!request.stopRequested()) {
+            ctx.logLine(request.task, request.caption, QString("- ") + Texts::TransferSkippedNoExport);
+        }
         break;
+    }
     default:
         break;
     }
     run.finish();
 }
+
+RunResultKind StoredResultOf(RunOutcome::Result result)
+{
+    switch (result) {
+    case RunOutcome::Result::Completed: return RunResultKind::Completed;
+    case RunOutcome::Result::CompletedWithErrors: return RunResultKind::CompletedWithErrors;
+    case RunOutcome::Result::Failed: return RunResultKind::Failed;
+    case RunOutcome::Result::Stopped: break;
+    }
+    return RunResultKind::None;
+}
+
+int ExitCodeFor(RunOutcome::Result result)
+{
+    return ExitCodeFor(StoredResultOf(result));
+}
+
+int ExitCodeFor(RunResultKind result)
+{
+    switch (result) {
+    case RunResultKind::Completed: return 0;
+    case RunResultKind::CompletedWithErrors: return 3;
+    case RunResultKind::Failed:
+    case RunResultKind::None: break;
+    }
+    return 1;
+}
+
+namespace {
+
+// The outcome the steps' report and the raised error (if any) make.
+void decideOutcome(RunOutcome& outcome, const RunReport& report, const std::exception_ptr& error)
+{
+    QStringList reasons;
+    if (error)
+        reasons << errorText(error).simplified();
+    if (report.failed())
+        reasons << report.failureText();
+    if (!reasons.isEmpty()) {
+        outcome.result = RunOutcome::Result::Failed;
+        // The failed items are part of the story of a failed run too.
+        if (report.hasFailedItems())
+            reasons << report.failedItemsText();
+        outcome.error = reasons.join("; ");
+        outcome.detail = outcome.error;
+    } else if (report.hasFailedItems()) {
+        outcome.result = RunOutcome::Result::CompletedWithErrors;
+        outcome.detail = report.failedItemsText();
+    }
+}
+
+QString finalLine(const RunOutcome& outcome)
+{
+    QString line("- ");
+    switch (outcome.result) {
+    case RunOutcome::Result::Completed: return line + Texts::TaskCompleted;
+    case RunOutcome::Result::Stopped: return line + Texts::TaskStopped;
+    case RunOutcome::Result::CompletedWithErrors: line += Texts::TaskCompletedWithErrors; break;
+    case RunOutcome::Result::Failed: line += Texts::TaskFailed; break;
+    }
+    line += outcome.detail;
+    if (!outcome.errorFile.isEmpty())
+        line += QString(Texts::SeeErrorFile).arg(outcome.errorFile);
+    return line;
+}
+
+} // namespace
 
 RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, RunRequest& request)
 {
@@ -139,34 +223,47 @@ RunOutcome RunAndRecord(AppContext& ctx, TaskSteps& steps, RunRequest& request)
     RunOutcome outcome;
     outcome.task = task;
     outcome.manual = request.manual;
+    outcome.retry = request.retry;
+    std::exception_ptr error;
     try {
         RunTask(ctx, steps, request);
-        // The completion, not the start, is recorded.
-        const QDateTime completed = ctx.clock.now();
-        try {
-            WriteLastRun(ctx.settings, task, completed, ctx.regional);
-        } catch (const Error& e) {
-            // The next due test would read the old time: that must not pass unnoticed.
-            ctx.logErrorLine(task, ctx.logger.SubjectLine(caption, e.text()));
-            throw;
-        }
-        outcome.completed = completed;
-        outcome.storedCompletion = StoredMomentText(completed, ctx.regional);
     } catch (const RunStopped& e) {
         outcome.result = RunOutcome::Result::Stopped;
         outcome.error = e.text();
     } catch (...) {
-        outcome.result = RunOutcome::Result::Failed;
-        outcome.error = errorText(std::current_exception());
+        error = std::current_exception();
     }
-    QString line;
-    switch (outcome.result) {
-    case RunOutcome::Result::Completed: line = QString("- ") + Texts::TaskCompleted; break;
-    case RunOutcome::Result::Stopped: line = QString("- ") + Texts::TaskStopped; break;
-    case RunOutcome::Result::Failed: line = QString("- ") + Texts::TaskFailed + outcome.error.simplified(); break;
+
+    if (outcome.result != RunOutcome::Result::Stopped) {
+        decideOutcome(outcome, request.report, error);
+        const QDateTime ended = ctx.clock.now();
+        if (outcome.result != RunOutcome::Result::Completed && ctx.logger.isEnabled())
+            outcome.errorFile = DatedFileName(ctx.taskErrorFile(task), ended.date());
+        const int retriesLeft = outcome.result == RunOutcome::Result::Completed ? 0 : request.retriesAfter;
+        try {
+            WriteRunEnd(ctx.settings, task, ended, ctx.regional, StoredResultOf(outcome.result),
+                        outcome.detail.simplified(), outcome.errorFile, retriesLeft);
+            outcome.completed = ended;
+            outcome.storedCompletion = StoredMomentText(ended, ctx.regional);
+        } catch (const Error& e) {
+            // The next due test would read the old time: that must not pass unnoticed.
+            try {
+                ctx.logErrorLine(task, ctx.logger.SubjectLine(caption, e.text()));
+            } catch (const Error&) {
+            }
+            outcome.result = RunOutcome::Result::Failed;
+            outcome.error = outcome.error.isEmpty() ? e.text() : outcome.error + "; " + e.text();
+            outcome.detail = outcome.error;
+        }
     }
+
+    const QString line = finalLine(outcome);
     try {
         ctx.logLine(task, caption, line);
+        const bool clean =
+            outcome.result == RunOutcome::Result::Completed || outcome.result == RunOutcome::Result::Stopped;
+        if (!clean)
+            ctx.logErrorLine(task, ctx.logger.SubjectLine(caption, line));
     } catch (const Error& e) {
         ctx.frontEnd.showError(e.text());
     }

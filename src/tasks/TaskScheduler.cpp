@@ -78,10 +78,12 @@ void TaskScheduler::tick()
         TaskSlot& slot = table_.slot(n);
         if (!slot.armed || slot.state != RunState::Idle)
             continue;
-        if (checkTaskSchedule(n, false, now) == DueVerdict::Due) {
+        const DueVerdict verdict = checkTaskSchedule(n, false, now);
+        if (verdict == DueVerdict::Due || (verdict == DueVerdict::NotDue && retryDue(slot, now.at))) {
             // The task's timer stops until its run has finished.
             slot.armed = false;
             slot.state = RunState::Queued;
+            slot.queuedRetry = verdict == DueVerdict::Due ? 0 : kMaxRetries - slot.retry.left + 1;
             queue_.push_back(n);
         }
     }
@@ -111,6 +113,14 @@ DueVerdict TaskScheduler::checkTaskSchedule(int task, bool manual, const Schedul
     else if (verdict == DueVerdict::LastRunUnreadable)
         reportUnreadableLastRun(task);
     return verdict;
+}
+
+bool TaskScheduler::retryDue(const TaskSlot& slot, const QDateTime& now) const
+{
+    // Inside the run window only (a verdict of NotDue says the tick is inside it);
+    // a task run only by hand is never retried.
+    return slot.retry.at.isValid() && slot.retry.left > 0 && slot.retry.left <= kMaxRetries &&
+           slot.schedule.type != ScheduleManually && now >= slot.retry.at;
 }
 
 std::optional<LastCompletion> TaskScheduler::lastCompletion(int task) const
@@ -183,6 +193,7 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
         return ManualRunResult::NotRunnable;
     }
     runningReportsError_ = !options.callerReportsError;
+    table_.slot(task).queuedRetry = 0;
     beginRun(task, true, manualRun, options.stop);
     return ManualRunResult::Started;
 }
@@ -197,6 +208,12 @@ void TaskScheduler::beginRun(int task, bool manual, const ManualRun& manualRun, 
     list_.setPicture(task - 1, PictureRunning);
     // Everything the run reads is taken now, on this thread; the worker gets its own copy.
     auto request = std::make_shared<RunRequest>(MakeRunRequest(ctx_, task, manual, table_.caption(task), manualRun));
+    // A due run that does not complete cleanly earns the full number of
+    // retries; a retry leaves those after it; a run by hand is the operator's
+    // own answer and earns none.
+    request->retry = manual ? 0 : slot.queuedRetry;
+    request->retriesAfter = manual ? 0 : request->retry == 0 ? kMaxRetries : kMaxRetries - request->retry;
+    slot.queuedRetry = 0;
     if (stop)
         request->stop = std::move(stop);
     runStop_ = request->stop;
@@ -233,7 +250,7 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
     slot.state = RunState::Idle;
     running_ = 0;
     runStop_.reset();
-    if (outcome.result == RunOutcome::Result::Completed)
+    if (outcome.completed.isValid())
         completions_[static_cast<size_t>(task)] = {outcome.storedCompletion, outcome.completed};
     // The line shows the new Last_Run; after a Timer run its countdown restarts.
     table_.RefreshViewListCount(task, runningTimerType_);
@@ -249,6 +266,7 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
     if (!outcome.error.isEmpty() && runningReportsError_ && !stopping_)
         ctx_.frontEnd.showError("\"" + table_.caption(task) + "\" " + outcome.error);
     emit runFinished(task, outcome.manual, outcome.error);
+    emit outcomeRecorded(outcome);
     if (stopping_)
         emit stopped();
     else

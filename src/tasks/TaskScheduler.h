@@ -102,11 +102,15 @@ signals:
     void runStarted(int task, bool manual);
     // `error` is empty when the run completed.
     void runFinished(int task, bool manual, const QString& error);
+    // Follows runFinished with the whole outcome (result, detail, error file).
+    void outcomeRecorded(const vantreo::RunOutcome& outcome);
     void stopped();
 
 private:
     DueVerdict checkTaskSchedule(int task, bool manual, const ScheduleMoment& now);
     std::optional<LastCompletion> lastCompletion(int task) const;
+    // A retry of the slot's last run is owed at `now`.
+    bool retryDue(const TaskSlot& slot, const QDateTime& now) const;
     void reportUnreadableLastRun(int task);
     void beginRun(int task, bool manual, const ManualRun& manualRun = {},
                   std::shared_ptr<std::atomic_bool> stop = nullptr);

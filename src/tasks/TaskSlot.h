@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <array>
@@ -33,6 +34,13 @@ struct TaskSchedule {
     QTime runTo;
 };
 
+// The retry owed to a task whose last run failed or completed with errors:
+// due from `at`, `left` retries still allowed before the next due time.
+struct RetryPlan {
+    int left = 0;
+    QDateTime at; // invalid: no retry owed
+};
+
 // What the scheduler is doing with a task.
 enum class RunState { Idle, Queued, Running };
 
@@ -44,6 +52,8 @@ struct TaskSlot {
     RunState state = RunState::Idle;
     QString loadError;     // set when a schedule key could not be read: the task stays disarmed
     QString reportedLastRunError; // the unreadable completion text already reported
+    RetryPlan retry;       // read with the slot from the stored outcome
+    int queuedRetry = 0;   // the retry number of the queued run, 0 for a due run
 };
 
 } // namespace vantreo

@@ -120,6 +120,8 @@ void TaskTable::DisarmAllTasks()
         s.tickCounter = 0;
         s.loadError.clear();
         s.reportedLastRunError.clear();
+        s.retry = {};
+        s.queuedRetry = 0;
     }
 }
 
@@ -154,6 +156,20 @@ void TaskTable::loadSlot(int task, bool resetCounter)
     ctx_.frontEnd.showError("\"" + caption + "\" " + s.loadError);
 }
 
+RetryPlan TaskTable::retryPlan(const StoredOutcome& stored) const
+{
+    RetryPlan plan;
+    const qint64 minutes = ReadKey(ctx_.settings, Key::SettingSection, Key::RetryMinutes);
+    if (!stored.needsAttention() || stored.retriesLeft <= 0 || minutes <= 0 || !stored.lastRunStored)
+        return plan;
+    const QDateTime ended = ParseStoredMoment(*stored.lastRunStored, ctx_.regional);
+    if (!ended.isValid())
+        return plan;
+    plan.left = stored.retriesLeft;
+    plan.at = ended.addSecs(qMin<qint64>(minutes, 24 * 60) * 60);
+    return plan;
+}
+
 void TaskTable::RefreshViewListCount(int task, bool resetCounter)
 {
     ctx_.frontEnd.setTrayPicture(TrayPicture::Idle);
@@ -170,7 +186,9 @@ void TaskTable::RefreshViewListCount(int task, bool resetCounter)
     std::vector<TaskListItem> items;
     for (int n = first; n <= last; ++n) {
         loadSlot(n, resetCounter);
-        const TaskListItem item{caption(n), ReadLastRunDisplay(ctx_.settings, n), -1, pictureOf(n)};
+        const StoredOutcome stored = ReadLastOutcome(ctx_.settings, n);
+        slot(n).retry = retryPlan(stored);
+        const TaskListItem item{caption(n), stored.lastRunDisplay, -1, pictureOf(n), stored.result};
         if (all)
             items.push_back(item);
         else

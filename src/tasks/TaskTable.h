@@ -1,4 +1,5 @@
 #pragma once
+#include "definition/TaskKeys.h"
 #include "tasks/TaskSlot.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ public:
 
 private:
     void loadSlot(int task, bool resetCounter);
+    // The retry owed by a stored outcome, from `Retry_Minutes` of [Setting].
+    RetryPlan retryPlan(const StoredOutcome& stored) const;
     int pictureOf(int task) const;
     void trace(const QString& text);
 

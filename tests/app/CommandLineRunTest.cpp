@@ -95,3 +95,29 @@ TEST(CommandLineRun, AProcessOutTaskWithoutAPeriodExportsTheDialogsDefaultPeriod
     ASSERT_EQ(i.run(2).status, 0);
     EXPECT_EQ(from, QDateTime(today, QTime(0, 0)));
 }
+
+TEST(CommandLineRun, ExitStatusSaysWhatTheRunDid)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RunRequest&)> transfer;
+        int status;
+        QString message;
+    };
+    const Case cases[] = {
+        {"completed", [](RunRequest&) {}, 0, ""},
+        {"completed with errors", [](RunRequest& run) { run.report.itemsFailed(2, "file"); }, 3,
+         "Task 1 completed with errors: 2 files failed"},
+        {"failed", [](RunRequest& run) { run.report.fail("Host ftp.example Login Refused"); }, 1,
+         "Task 1 failed: Host ftp.example Login Refused"},
+        {"stopped", [](RunRequest& run) { *run.stop = true; }, 1,
+         "Task 1 failed: The run stopped before its end because the program is stopping"},
+    };
+    for (const Case& c : cases) {
+        Installation i("[1]\nGeneral_Task_Name=Upload\nSchedule_Type=6\n");
+        i.steps.onTransfer = c.transfer;
+        const CommandLineRunResult result = i.run(1);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.message, c.message) << c.name;
+    }
+}

@@ -366,3 +366,107 @@ TEST(ScheduleRule, SystemLocalTimeFollowsTheSameRules)
     ASSERT_EQ(runs.size(), 1);
     EXPECT_TRUE(runs.first().startsWith("2024-10-27T02:30:00")) << qPrintable(runs.first());
 }
+
+TEST(ScheduleRule, NextDueTimeOfEachScheduleType)
+{
+    struct NextCase {
+        const char* name;
+        TaskSlot slot;
+        QDateTime from;
+        std::optional<QDateTime> last;
+        std::optional<QDateTime> expected;
+    };
+    const auto slot = [](int type, QTime time = QTime(8, 30), QDate date = QDate(2024, 1, 31),
+                         std::array<bool, 7> days = {}) {
+        TaskSlot s = scheduleSlot(type, time, date, days);
+        s.schedule.disabled = false;
+        return s;
+    };
+    const auto with = [](TaskSlot s, const std::function<void(TaskSlot&)>& change) {
+        change(s);
+        return s;
+    };
+    constexpr std::array<bool, 7> wednesday{false, false, true, false, false, false, false};
+    const NextCase cases[] = {
+        {"daily later today", slot(ScheduleDaily), at(2024, 1, 31, 8, 0), {}, at(2024, 1, 31, 8, 30)},
+        {"daily just passed: tomorrow", slot(ScheduleDaily), at(2024, 1, 31, 8, 30, 1), {}, at(2024, 2, 1, 8, 30)},
+        {"weekly: next Wednesday", slot(ScheduleWeekly, QTime(8, 30), QDate(2024, 1, 31), wednesday),
+         at(2024, 1, 31, 9, 0), {}, at(2024, 2, 7, 8, 30)},
+        {"weekly within its minute: now", slot(ScheduleWeekly, QTime(8, 30), QDate(2024, 1, 31), wednesday),
+         at(2024, 1, 31, 8, 30, 40), {}, at(2024, 1, 31, 8, 30, 40)},
+        {"weekly, ran in this minute: next week",
+         slot(ScheduleWeekly, QTime(8, 30), QDate(2024, 1, 31), wednesday), at(2024, 1, 31, 8, 30, 40),
+         at(2024, 1, 31, 8, 30, 10), at(2024, 2, 7, 8, 30)},
+        {"weekly without a day: never", slot(ScheduleWeekly), at(2024, 1, 31, 8, 0), {}, std::nullopt},
+        {"monthly on the 31st skips February", slot(ScheduleMonthly), at(2024, 2, 1, 0, 0), {},
+         at(2024, 3, 31, 8, 30)},
+        {"yearly 29 February: next leap year", slot(ScheduleYearly, QTime(8, 30), QDate(2024, 2, 29)),
+         at(2024, 3, 1, 0, 0), {}, at(2028, 2, 29, 8, 30)},
+        {"once ahead", slot(ScheduleOnce, QTime(8, 30), QDate(2024, 2, 10)), at(2024, 1, 31, 0, 0), {},
+         at(2024, 2, 10, 8, 30)},
+        {"once passed: never", slot(ScheduleOnce), at(2024, 1, 31, 9, 0), {}, std::nullopt},
+        {"manually: never", slot(ScheduleManually), at(2024, 1, 31, 9, 0), {}, std::nullopt},
+        {"disabled: never", with(slot(ScheduleDaily), [](TaskSlot& s) { s.schedule.disabled = true; }),
+         at(2024, 1, 31, 8, 0), {}, std::nullopt},
+        {"schedule time outside the run window: never",
+         with(slot(ScheduleDaily), [](TaskSlot& s) { s.schedule.runFrom = QTime(9, 0); }), at(2024, 1, 31, 8, 0),
+         {}, std::nullopt},
+        {"timer after its last run", with(slot(ScheduleTimer), [](TaskSlot& s) { s.schedule.timerMinutes = 10; }),
+         at(2024, 1, 31, 10, 2), at(2024, 1, 31, 10, 0), at(2024, 1, 31, 10, 10)},
+        {"timer never run: now", with(slot(ScheduleTimer), [](TaskSlot& s) { s.schedule.timerMinutes = 10; }),
+         at(2024, 1, 31, 10, 2), {}, at(2024, 1, 31, 10, 2)},
+        {"timer held by its run window until it opens",
+         with(slot(ScheduleTimer),
+              [](TaskSlot& s) {
+                  s.schedule.timerMinutes = 10;
+                  s.schedule.runFrom = QTime(11, 0);
+              }),
+         at(2024, 1, 31, 10, 2), at(2024, 1, 31, 10, 0), at(2024, 1, 31, 11, 0)},
+        {"timer after the window closed: tomorrow",
+         with(slot(ScheduleTimer),
+              [](TaskSlot& s) {
+                  s.schedule.timerMinutes = 10;
+                  s.schedule.runTo = QTime(18, 0);
+              }),
+         at(2024, 1, 31, 18, 5), at(2024, 1, 31, 17, 58), at(2024, 2, 1, 0, 0)},
+        {"armed timer counts its ticks",
+         with(slot(ScheduleTimer),
+              [](TaskSlot& s) {
+                  s.schedule.timerMinutes = 10;
+                  s.armed = true;
+                  s.tickCounter = 120;
+              }),
+         at(2024, 1, 31, 10, 0), {}, at(2024, 1, 31, 10, 8)},
+    };
+    for (const NextCase& c : cases) {
+        const std::optional<QDateTime> next = NextDueTime(c.slot, c.from, c.last);
+        ASSERT_EQ(next.has_value(), c.expected.has_value()) << c.name;
+        if (next) {
+            EXPECT_EQ(*next, *c.expected) << c.name << " got " << qPrintable(next->toString(Qt::ISODate));
+        }
+    }
+}
+
+TEST(ScheduleRule, NextDueTimeAgreesWithTheTicksAcrossClockChanges)
+{
+    // Berlin's spring day: a Daily 02:30 falls into the skipped hour and runs
+    // when the clock reaches 03:00; the autumn day runs it at its first 02:30.
+    struct ClockCase {
+        const char* name;
+        QDate day;
+        Span span;
+    };
+    const ClockCase cases[] = {
+        {"spring", QDate(2024, 3, 31), {utc(3, 30, 23, 50), utc(3, 31, 1, 10)}},
+        {"autumn", QDate(2024, 10, 27), {utc(10, 26, 23, 50), utc(10, 27, 1, 40)}},
+    };
+    for (const ClockCase& c : cases) {
+        TaskSlot daily = scheduleSlot(ScheduleDaily, QTime(2, 30), c.day);
+        daily.schedule.disabled = false;
+        const QStringList runs = runsDuring(daily, {c.span}, true, inBerlin);
+        ASSERT_EQ(runs.size(), 1) << c.name;
+        const auto next = NextDueTime(daily, inBerlin(c.span.from.toSecsSinceEpoch()), std::nullopt);
+        ASSERT_TRUE(next.has_value()) << c.name;
+        EXPECT_EQ(next->toString(Qt::ISODate), runs.first()) << c.name;
+    }
+}

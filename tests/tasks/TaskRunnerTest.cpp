@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -60,6 +61,7 @@ TEST(TaskRunner, StepOrderAndCleanUpPerProcessingType)
         QStringList calls;
         QString error;
         size_t pauses; // 500 ms after each step that returned
+        bool reportFailed = false;
     };
     const Case cases[] = {
         {"transfer only", 0, {}, true, {T}, "", 1},
@@ -68,25 +70,45 @@ TEST(TaskRunner, StepOrderAndCleanUpPerProcessingType)
         {"process in, transfer fails: still imports", 1, {"TransferFiles"}, true, {T, Open, In, Close},
          "TransferFiles failed", 2},
         {"process in, import fails: still closes", 1, {"ProcessIn"}, true, {T, Open, In, Close}, "ProcessIn failed", 2},
-        {"process in, databases unusable", 1, {}, false, {T, Open}, "", 1},
+        {"process in, databases unusable: the run fails", 1, {}, false, {T, Open}, "", 1, true},
         {"process in, open raises: closes what it may have opened", 1, {"Open"}, true, {T, Open, Close},
          "Open failed", 2},
         {"process out", 2, {}, true, {Open, Out, Close, T}, "", 3},
-        {"process out, databases unusable: still sends", 2, {}, false, {Open, T}, "", 1},
-        {"process out, export fails: closes and sends", 2, {"ProcessOut"}, true, {Open, Out, Close, T},
-         "ProcessOut failed", 2},
-        {"process out, export and send fail: the first error", 2, {"ProcessOut", "TransferFiles"}, true,
-         {Open, Out, Close, T}, "ProcessOut failed", 1},
+        {"process out, databases unusable: fails, sends nothing", 2, {}, false, {Open}, "", 0, true},
+        {"process out, export fails: closes, sends nothing", 2, {"ProcessOut"}, true, {Open, Out, Close},
+         "ProcessOut failed", 1},
+        {"process out, open raises: closes, sends nothing", 2, {"Open"}, true, {Open, Close}, "Open failed", 1},
         {"unknown processing type", 7, {}, true, {}, "", 0},
     };
     for (const Case& c : cases) {
         Bench b(c.type);
         b.steps.failing = c.failing;
         b.steps.databasesUsable = c.databasesUsable;
-        EXPECT_EQ(b.run(), c.error) << c.name;
+        RunRequest r = b.request();
+        QString error;
+        try {
+            RunTask(b.install.context(), b.steps, r);
+        } catch (const Error& e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(r.report.failed(), c.reportFailed) << c.name;
         EXPECT_EQ(b.steps.calls(), c.calls) << c.name;
         EXPECT_EQ(b.install.pause.waits, std::vector<int>(c.pauses, 500)) << c.name;
     }
+}
+
+TEST(TaskRunner, ProcessOutThatReportsAFailureSendsNothing)
+{
+    // The export ran but could not make its file (a category's database was
+    // not open, the disk was full): the transfer must not send a stale file.
+    Bench b(2);
+    b.steps.onProcessOut = [](RunRequest& run) { run.report.fail("Cannot write File_S1_____0003.dat"); };
+    RunRequest r = b.request();
+    const RunOutcome outcome = RunAndRecord(b.install.context(), b.steps, r);
+    EXPECT_EQ(b.steps.calls(), QStringList({Open, Out, Close}));
+    EXPECT_EQ(outcome.result, RunOutcome::Result::Failed);
+    EXPECT_TRUE(b.taskLog().contains("- Transfer Skipped: the export did not complete, nothing is sent"));
 }
 
 TEST(TaskRunner, StartLineAndBusyState)
@@ -118,29 +140,87 @@ TEST(TaskRunner, StoppingSkipsTheRemainingStepsButStillCleansUp)
     EXPECT_TRUE(before.steps.calls().isEmpty());
 }
 
-TEST(TaskRunner, CompletionIsRecordedAndLoggedOnlyForACompletedRun)
+TEST(TaskRunner, EveryRunThatEndsRecordsItsOutcomeLastRunAndFinalLine)
 {
-    Bench ok(0);
-    ok.install.clock.set(QDateTime(QDate(2024, 1, 31), QTime(10, 15, 20)));
-    RunRequest okRun = ok.request();
-    const RunOutcome done = RunAndRecord(ok.install.context(), ok.steps, okRun);
-    EXPECT_TRUE(done.error.isEmpty());
-    const Settings& s = ok.install.context().settings;
-    EXPECT_EQ(s.readText("3", "Last_Run_FormatDateTime"), "2024/01/31 10:15:20");
-    EXPECT_EQ(s.readText("3", "Last_Run"), "31/01/2024 10:15:20");
-    EXPECT_TRUE(ok.taskLog().contains("\"3.Send\" - Task Completed"));
+    // The outcome is decided from what the steps did: an error raised or a
+    // failure reported fails the run, failed items complete it with errors.
+    struct Case {
+        const char* name;
+        std::function<void(Bench&)> arrange;
+        RunOutcome::Result result;
+        QString storedOutcome;
+        QString detail;
+        QString finalLine;
+        int exitCode;
+        int retriesLeft;
+    };
+    const QString errorFile = "/Log/Task0003/File0003_20240131.err";
+    const Case cases[] = {
+        {"clean", [](Bench&) {}, RunOutcome::Result::Completed, "Completed", "", "- Task Completed", 0, 0},
+        {"a step raises", [](Bench& b) { b.steps.failing = {"TransferFiles"}; }, RunOutcome::Result::Failed,
+         "Failed", "TransferFiles failed", "- Task Failed: TransferFiles failed (see ", 1, 3},
+        {"a step reports a failure",
+         [](Bench& b) {
+             b.steps.onTransfer = [](RunRequest& run) { run.report.fail("Host ftp.example Login Refused"); };
+         },
+         RunOutcome::Result::Failed, "Failed", "Host ftp.example Login Refused",
+         "- Task Failed: Host ftp.example Login Refused (see ", 1, 3},
+        {"some items failed",
+         [](Bench& b) {
+             b.steps.onTransfer = [](RunRequest& run) {
+                 run.report.itemsFailed(1, "file");
+                 run.report.itemsFailed(2, "record");
+                 run.report.itemsFailed(1, "file");
+             };
+         },
+         RunOutcome::Result::CompletedWithErrors, "Completed With Errors", "2 files failed, 2 records failed",
+         "- Task Completed With Errors: 2 files failed, 2 records failed (see ", 3, 3},
+    };
+    for (const Case& c : cases) {
+        Bench b(0);
+        b.install.clock.set(QDateTime(QDate(2024, 1, 31), QTime(10, 15, 20)));
+        c.arrange(b);
+        RunRequest run = b.request();
+        run.retriesAfter = 3;
+        const RunOutcome outcome = RunAndRecord(b.install.context(), b.steps, run);
+        EXPECT_EQ(outcome.result, c.result) << c.name;
+        EXPECT_EQ(ExitCodeFor(outcome.result), c.exitCode) << c.name;
+        EXPECT_EQ(outcome.detail, c.detail) << c.name;
+        const Settings& s = b.install.context().settings;
+        EXPECT_EQ(s.readText("3", "Last_Run_FormatDateTime"), "2024/01/31 10:15:20") << c.name;
+        EXPECT_EQ(s.readText("3", "Last_Run"), "31/01/2024 10:15:20") << c.name;
+        EXPECT_EQ(s.readText("3", "Last_Outcome"), c.storedOutcome) << c.name;
+        EXPECT_EQ(s.readText("3", "Last_Outcome_Text"), c.detail) << c.name;
+        EXPECT_EQ(s.readInteger("3", "Retries_Left", -1), c.retriesLeft) << c.name;
+        const StoredOutcome stored = ReadLastOutcome(s, 3);
+        EXPECT_EQ(RunResultText(stored.result), c.storedOutcome) << c.name;
+        EXPECT_EQ(stored.needsAttention(), c.exitCode != 0) << c.name;
 
-    Bench failed(0);
-    failed.steps.failing = {"TransferFiles"};
-    RunRequest failedRun = failed.request();
-    const RunOutcome broken = RunAndRecord(failed.install.context(), failed.steps, failedRun);
-    EXPECT_EQ(broken.error, "TransferFiles failed");
-    EXPECT_EQ(broken.result, RunOutcome::Result::Failed);
-    EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run_FormatDateTime"));
-    EXPECT_FALSE(failed.install.context().settings.hasKey("3", "Last_Run"));
-    EXPECT_FALSE(failed.mainLog().contains("Task Completed"));
-    EXPECT_TRUE(failed.mainLog().contains("\"3.Send\" - Task Failed: TransferFiles failed"));
-    EXPECT_TRUE(failed.taskLog().contains("\"3.Send\" - Task Failed: TransferFiles failed"));
+        EXPECT_TRUE(b.taskLog().contains("\"3.Send\" " + c.finalLine)) << c.name << b.taskLog().toStdString();
+        EXPECT_TRUE(b.mainLog().contains("\"3.Send\" " + c.finalLine)) << c.name;
+        const QString errors = readFileText(b.install.dir() + errorFile);
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(s.readText("3", "Last_Error_File").isEmpty()) << c.name;
+            EXPECT_FALSE(errors.contains("Task ")) << c.name;
+        } else {
+            // The line names the task's error file, and goes there too.
+            EXPECT_EQ(s.readText("3", "Last_Error_File"), b.install.dir() + errorFile) << c.name;
+            EXPECT_TRUE(b.taskLog().contains("(see " + b.install.dir() + errorFile + ")")) << c.name;
+            EXPECT_TRUE(errors.contains("\"3.Send\" " + c.finalLine)) << c.name;
+        }
+    }
+}
+
+TEST(TaskRunner, ARetryLogsItsNumberAndCountsDown)
+{
+    Bench b(0);
+    b.steps.failing = {"TransferFiles"};
+    RunRequest run = b.request();
+    run.retry = 2;
+    run.retriesAfter = 1;
+    RunAndRecord(b.install.context(), b.steps, run);
+    EXPECT_TRUE(b.taskLog().contains("\"3.Send\" Start Run The Task (Retry 2 of 3)")) << b.taskLog().toStdString();
+    EXPECT_EQ(b.install.context().settings.readInteger("3", "Retries_Left", -1), 1);
 }
 
 TEST(TaskRunner, StopDuringATransferIsRecordedAsStopped)

@@ -128,18 +128,75 @@ TEST_F(TaskSchedulerTest, TimerCountdownAndBlinkingPicture)
     EXPECT_EQ(scheduler->table().slot(1).tickCounter, 0);
 }
 
-TEST_F(TaskSchedulerTest, FailedRunIsLoggedAsFailedAndReArmedWithoutRecordingIt)
+TEST_F(TaskSchedulerTest, FailedRunIsLoggedRecordedAsFailedAndReArmed)
 {
     start(task(1, "Upload", 5, "Schedule_Timer=0\n"), 1);
     steps.failing = {"TransferFiles"};
     tickAt(QTime(10, 0, 0));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(finished, QStringList{"1:TransferFiles failed"});
-    EXPECT_FALSE(settings().hasKey("1", "Last_Run_FormatDateTime"));
+    // The attempt is recorded, so the repeat guard holds the next one back a minute.
+    EXPECT_EQ(settings().readText("1", "Last_Run_FormatDateTime"), "2024/01/31 10:00:00");
+    EXPECT_EQ(settings().readText("1", "Last_Outcome"), "Failed");
+    EXPECT_EQ(scheduler->list().item(0).outcome, RunResultKind::Failed);
     EXPECT_TRUE(mainLog().contains("\"1.Upload\" - Task Failed: TransferFiles failed"));
     EXPECT_FALSE(mainLog().contains("Task Completed"));
     EXPECT_EQ(install.frontEnd.errors, QStringList{"\"1.Upload\" TransferFiles failed"});
     EXPECT_TRUE(scheduler->table().slot(1).armed);
+    tickAt(QTime(10, 0, 30));
+    EXPECT_FALSE(scheduler->isRunning());
+}
+
+TEST_F(TaskSchedulerTest, AFailingDailyTaskIsRetriedThreeTimesAndNoMore)
+{
+    // Daily at 08:30 whose database is missing: the due run and three retries,
+    // five minutes apart (the default), then nothing until the next due time.
+    start(task(1, "Receive", 1, "Schedule_Time=08:30\n"), 1);
+    steps.onTransfer = [](RunRequest& run) { run.report.fail("the task's databases did not open"); };
+    int runs = 0;
+    for (int minute = 30; minute <= 59; ++minute) {
+        for (int second : {0, 30}) {
+            tickAt(QTime(8, minute, second));
+            if (scheduler->isRunning()) {
+                ++runs;
+                ASSERT_TRUE(waitIdle());
+            }
+        }
+    }
+    EXPECT_EQ(runs, 4);
+    const QString log = mainLog();
+    EXPECT_EQ(log.count("Start Run The Task"), 4);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE(log.contains(QString("Start Run The Task (Retry %1 of 3)").arg(k))) << k;
+    EXPECT_EQ(settings().readInteger("1", "Retries_Left", -1), 0);
+
+    // A retry that completes ends the retries; the next due time starts afresh.
+    steps.onTransfer = nullptr;
+    install.clock.set(QDateTime(QDate(2024, 2, 1), QTime(8, 30, 0)));
+    scheduler->tick();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(settings().readText("1", "Last_Outcome"), "Completed");
+}
+
+TEST_F(TaskSchedulerTest, RetriesFollowTheSettingAndNeverARunByHand)
+{
+    // Retry_Minutes=0: no retries at all.
+    start(task(1, "Receive", 1, "Schedule_Time=08:30\n"), 1);
+    install.context().settings.writeInteger("Setting", "Retry_Minutes", 0);
+    steps.failing = {"TransferFiles"};
+    tickAt(QTime(8, 30, 0));
+    ASSERT_TRUE(waitIdle());
+    tickAt(QTime(8, 35, 0));
+    tickAt(QTime(8, 40, 0));
+    EXPECT_FALSE(scheduler->isRunning());
+
+    // A run by hand that fails is the operator's to look at: no retries follow.
+    install.context().settings.writeInteger("Setting", "Retry_Minutes", 1);
+    ASSERT_EQ(scheduler->requestManualRun(1), ManualRunResult::Started);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(settings().readInteger("1", "Retries_Left", -1), 0);
+    tickAt(QTime(8, 50, 0));
+    EXPECT_FALSE(scheduler->isRunning());
 }
 
 TEST_F(TaskSchedulerTest, ManualRunOfADisabledProcessOutTaskWithAChosenPeriod)
