@@ -31,6 +31,14 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             cl.help = true;
         } else if (arg == "--version") {
             cl.version = true;
+        } else if (arg == "--status") {
+            cl.status = true;
+        } else if (arg == "--json") {
+            cl.json = true;
+        } else if (arg == "--site") {
+            cl.site = value("--site");
+            if (cl.error.isEmpty() && cl.site.isEmpty())
+                cl.error = "Option --site needs a folder";
         } else if (arg == "--run-task") {
             const QString text = value("--run-task");
             bool ok = false;
@@ -63,8 +71,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         cl.error = "The --from date is after the --to date";
     else if (cl.headless && cl.runTask != 0)
         cl.error = "Options --headless and --run-task exclude each other";
-    else if (!cl.encipherPassword.isEmpty() && (cl.headless || cl.runTask != 0))
+    else if (!cl.encipherPassword.isEmpty() && (cl.headless || cl.runTask != 0 || cl.status))
         cl.error = "Option --encipher-password goes alone";
+    else if (cl.status && (cl.headless || cl.runTask != 0))
+        cl.error = "Option --status goes alone, or with --json and --site";
+    else if ((cl.json || !cl.site.isEmpty()) && !cl.status)
+        cl.error = "Options --json and --site need --status";
     return cl;
 }
 
@@ -81,6 +93,10 @@ QString CommandLine::usage(const QString& programName)
                "  --encipher-password ftp|database\n"
                "                         read a password from standard input and print it enciphered, for the\n"
                "                         password field of an FTP site entry or [Database] Password\n"
+               "  --status [--json] [--site DIR]\n"
+               "                         print each task's schedule, next due time and last outcome, as a table\n"
+               "                         or as JSON, for this installation or the one in DIR; exit status as\n"
+               "                         for --run-task: 0 all clean, 1 a task failed, 3 one completed with errors\n"
                "  --version              print the version\n"
                "  --help                 show this text\n")
         .arg(programName);

@@ -2,6 +2,7 @@
 #include "app/SystemdLink.h"
 #include "shell/AppContext.h"
 #include "tasks/TaskScheduler.h"
+#include "tasks/TaskStatus.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -25,9 +26,21 @@ QString oneLine(QString text)
 
 } // namespace
 
-std::optional<NextDueTask> NextDueTaskOf(const TaskScheduler&, const AppContext&)
+std::optional<NextDueTask> NextDueTaskOf(const TaskScheduler& scheduler, const AppContext& context)
 {
-    return std::nullopt;
+    const TaskTable& table = scheduler.table();
+    const QDateTime now = context.clock.now();
+    std::optional<NextDueTask> first;
+    for (int n = 1; n <= table.taskCount(); ++n) {
+        const TaskSlot& slot = table.slot(n);
+        if (!slot.armed)
+            continue;
+        const std::optional<NextRun> next =
+            NextRunOf(slot, now, StoredLastCompletion(context.settings, n, context.regional));
+        if (next && (!first || next->at < first->at))
+            first = NextDueTask{table.caption(n), next->at};
+    }
+    return first;
 }
 
 QString RunningServiceStatus(const QString& caption, const QString& progress)

@@ -19,8 +19,8 @@ struct NextDueTask {
     QDateTime at;
 };
 
-// The enabled task whose schedule makes it due first from now on; none when
-// no task will become due by itself.
+// The armed task that runs first from now on, by its schedule or as a retry;
+// none when no task will run by itself.
 std::optional<NextDueTask> NextDueTaskOf(const TaskScheduler& scheduler, const AppContext& context);
 
 // "running 3.Send sales" and, while a step reports progress, ": " and that

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EncipherPassword.h"
 #include "app/ProgramVersion.h"
+#include "app/StatusCommand.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SignalWatcher.h"
@@ -40,7 +41,7 @@ QStringList RawArguments(int argc, char* argv[])
 bool WantsWindow(const CommandLine& cl)
 {
 #ifdef VANTREO_HAS_UI
-    return !cl.headless && !cl.help && !cl.version && cl.runTask == 0 && cl.encipherPassword.isEmpty() &&
+    return !cl.headless && !cl.help && !cl.version && !cl.status && cl.runTask == 0 && cl.encipherPassword.isEmpty() &&
            cl.error.isEmpty();
 #else
     Q_UNUSED(cl);
@@ -94,6 +95,9 @@ int main(int argc, char* argv[])
     }
     if (!cl.encipherPassword.isEmpty())
         return EncipherPasswordCommand(cl.encipherPassword, stdin, stdout);
+    // Reads the settings only: no lock, so it works beside the running service.
+    if (cl.status)
+        return StatusCommand(exePath, cl, stdout, stderr);
 
     // A second start from the same path ends at once, silently with status 0;
     // a manual run that cannot happen says so and fails.
