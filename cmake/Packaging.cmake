@@ -87,15 +87,16 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/debian/postinst ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "scheduled data exchange beside retail Firebird databases")
+# CPack puts the summary first and indents these lines itself; an empty line
+# becomes the paragraph mark " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"scheduled data exchange beside retail Firebird databases
- Vantreo runs up to 99 scheduled tasks per installation beside the Firebird
- databases of a retail chain: it exports chosen tables into packed data
- files, moves files between folders and FTP servers, and imports what other
- installations sent. One settings file configures an installation and daily
- log files record it.
- .
- This package holds the program, the systemd unit template vantreo@.service
- that runs one installation per instance, and vantreo-site, which makes the
- installation folders under /srv/vantreo.")
+"Vantreo runs up to 99 scheduled tasks per installation beside the Firebird
+databases of a retail chain: it exports chosen tables into packed data
+files, moves files between folders and FTP servers, and imports what other
+installations sent. One settings file configures an installation and daily
+log files record it.
+
+This package holds the program, the systemd unit template vantreo@.service
+that runs one installation per instance, and vantreo-site, which makes the
+installation folders under /srv/vantreo.")
 include(CPack)

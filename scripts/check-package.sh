@@ -42,7 +42,7 @@ done
 
 # ------------------------------------------------------------- lintian
 # Errors fail the check; warnings are printed (the README says why each stays).
-if lintian --no-tag-display-limit "$package" >"$work/lintian" 2>&1; then :; fi
+if lintian --tag-display-limit 0 "$package" >"$work/lintian" 2>&1; then :; fi
 cat "$work/lintian"
 if grep -q '^E: ' "$work/lintian"; then fail "lintian reports errors"; fi
 
@@ -67,6 +67,8 @@ General_Task_Disabled=0
 Processing_Type=2
 Schedule_Type=5
 Schedule_Timer=10
+Schedule_Auto_Run_Time_From=00:00
+Schedule_Auto_Run_Time_To=23:59
 Last_Outcome=Completed
 [2]
 General_Task_Name=Receive sales
@@ -74,6 +76,8 @@ General_Task_Disabled=0
 Processing_Type=1
 Schedule_Type=1
 Schedule_Time=23:30
+Schedule_Auto_Run_Time_From=00:00
+Schedule_Auto_Run_Time_To=23:59
 Last_Outcome=Completed With Errors
 Last_Outcome_Text=2 records failed
 [3]

@@ -1,5 +1,6 @@
 // packaging/vantreo-site run as the administrator runs it, in a temporary
 // root, with its links pointing at the program built here.
+#include "InstalledProgram.h"
 #include "TestSupport.h"
 #include "shell/OperatingMode.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 using namespace vantreo;
+using vantreo::test::InstalledProgram;
 using vantreo::test::readFileText;
 
 namespace {
@@ -30,17 +32,16 @@ struct Result {
     QString err;
 };
 
-Result run(const QString& program, const QStringList& arguments, const QString& workingDir = {})
+// Runs the site helper with its links pointing at the program built here.
+Result site(const QStringList& arguments, const QString& workingDir = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VANTREO_PROGRAM", builtProgram());
-    environment.insert("LSAN_OPTIONS",
-                       "suppressions=" + QString(VANTREO_SOURCE_DIR) + "/tests/support/program-leaks.supp");
     process.setProcessEnvironment(environment);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
-    process.start(program, arguments);
+    process.start(QString(VANTREO_SOURCE_DIR) + "/packaging/vantreo-site", arguments);
     Result result;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -51,11 +52,6 @@ Result run(const QString& program, const QStringList& arguments, const QString& 
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
-}
-
-Result site(const QStringList& arguments, const QString& workingDir = {})
-{
-    return run(QString(VANTREO_SOURCE_DIR) + "/packaging/vantreo-site", arguments, workingDir);
 }
 
 mode_t permissionsOf(const QString& path)
@@ -145,9 +141,11 @@ TEST_F(SiteHelperTest, CreatesAnInstallationForEachMode)
                 EXPECT_EQ(ownerOf(path), *uid) << path.toStdString();
         }
 
-        // The program takes the new installation as it is.
-        const Result status = run(link.filePath(), {"--status"});
-        EXPECT_EQ(status.code, 0) << status.out.toStdString() << status.err.toStdString();
+        // The program takes the new installation as it is (the link is there already).
+        const InstalledProgram program(c.installed, folder);
+        QString out, err;
+        EXPECT_EQ(program.run({"--status"}, &out, &err), 0) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(out.startsWith(c.installed + " (")) << out.toStdString();
     }
     if (!serviceUser())
         std::printf("note: no user vantreo here (or not root): ownership not checked\n");
