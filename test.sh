@@ -14,6 +14,10 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 scripts/check-deps.sh "$BUILD_DIR"
 # The systemd unit, where systemd-analyze exists (skipped otherwise).
 scripts/verify-unit.sh
+# The Debian package: a Release build of the program (kept in build-package/
+# and rebuilt incrementally), checked without installing it.
+package=$(scripts/build-package.sh)
+scripts/check-package.sh "$package"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen

@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth time
   qt6-svg-dev libsodium-dev
   libssl-dev openssl ca-certificates python3-openssl openssh-server
+  libsystemd-dev dpkg-dev lintian
 )
 
 if [ "${1:-}" = "--list" ]; then

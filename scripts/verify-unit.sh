@@ -15,7 +15,8 @@ unit=packaging/vantreo@.service
 grep -q '^ExecStart=/srv/vantreo/%i/%i --headless$' "$unit" || { echo "verify-unit: unexpected ExecStart in $unit" >&2; exit 1; }
 sed 's#^ExecStart=/srv/vantreo/%i/%i #ExecStart=/bin/true #' "$unit" >"$work/vantreo@demo.service"
 # verify prints its findings and may still exit 0: any output is a failure.
-if ! out=$(cd "$work" && systemd-analyze verify "$work/vantreo@demo.service" 2>&1) || [ -n "$out" ]; then
+# The manual pages the unit names come with the package, not with a checkout.
+if ! out=$(cd "$work" && systemd-analyze verify --man=no "$work/vantreo@demo.service" 2>&1) || [ -n "$out" ]; then
   echo "$out" >&2
   echo "verify-unit: $unit does not verify" >&2
   exit 1

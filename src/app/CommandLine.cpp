@@ -29,6 +29,16 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             cl.headless = true;
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
+        } else if (arg == "--status") {
+            cl.status = true;
+        } else if (arg == "--json") {
+            cl.json = true;
+        } else if (arg == "--site") {
+            cl.site = value("--site");
+            if (cl.error.isEmpty() && cl.site.isEmpty())
+                cl.error = "Option --site needs a folder";
         } else if (arg == "--run-task") {
             const QString text = value("--run-task");
             bool ok = false;
@@ -65,11 +75,15 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         cl.error = "The --from date is after the --to date";
     else if (cl.headless && cl.runTask != 0)
         cl.error = "Options --headless and --run-task exclude each other";
-    else if (!cl.encipherPassword.isEmpty() && (cl.headless || cl.runTask != 0))
+    else if (!cl.encipherPassword.isEmpty() && (cl.headless || cl.runTask != 0 || cl.status))
         cl.error = "Option --encipher-password goes alone";
     else if ((cl.newLinkKey || cl.encipherLinkKey) &&
-             (cl.headless || cl.runTask != 0 || !cl.encipherPassword.isEmpty() || (cl.newLinkKey && cl.encipherLinkKey)))
+             (cl.headless || cl.runTask != 0 || cl.status || !cl.encipherPassword.isEmpty() || (cl.newLinkKey && cl.encipherLinkKey)))
         cl.error = QString("Option %1 goes alone").arg(cl.newLinkKey ? "--new-link-key" : "--encipher-link-key");
+    else if (cl.status && (cl.headless || cl.runTask != 0))
+        cl.error = "Option --status goes alone, or with --json and --site";
+    else if ((cl.json || !cl.site.isEmpty()) && !cl.status)
+        cl.error = "Options --json and --site need --status";
     return cl;
 }
 
@@ -89,6 +103,11 @@ QString CommandLine::usage(const QString& programName)
                "  --new-link-key         print a new link key, to enter in the two tasks of a sealed link\n"
                "  --encipher-link-key    read a link key from standard input and print the form a task's\n"
                "                         settings keep it in\n"
+               "  --status [--json] [--site DIR]\n"
+               "                         print each task's schedule, next due time and last outcome, as a table\n"
+               "                         or as JSON, for this installation or the one in DIR; exit status as\n"
+               "                         for --run-task: 0 all clean, 1 a task failed, 3 one completed with errors\n"
+               "  --version              print the version\n"
                "  --help                 show this text\n")
         .arg(programName);
 }

@@ -8,6 +8,10 @@ namespace vantreo {
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool version = false;        // --version
+    bool status = false;         // --status
+    bool json = false;           // --json (with --status)
+    QString site;                // --site DIR (with --status); empty when absent
     bool startMinimised = false; // "-M..." as first or second argument
     int runTask = 0;             // --run-task N; 0 when absent
     QDate from;                  // --from YYYY-MM-DD

@@ -1,5 +1,8 @@
 #include "app/HeadlessApp.h"
+#include "app/HeadlessFrontEnd.h"
+#include "app/ServiceNotifier.h"
 #include "app/SignalWatcher.h"
+#include "app/SystemdLink.h"
 #include "shell/AppContext.h"
 #include "shell/ShutDownCompanion.h"
 #include "shell/Texts.h"
@@ -14,9 +17,18 @@ namespace vantreo {
 
 int RunHeadless(AppContext& context, TaskSteps& steps)
 {
+    // Under systemd standard output is the journal: every line goes there.
+    context.logger.setEchoWhileDisabled(StartedBySystemd(QProcessEnvironment::systemEnvironment()));
     SignalWatcher watcher;
     TaskScheduler scheduler(context, steps);
-    QObject::connect(&watcher, &SignalWatcher::stopRequested, &scheduler, [&scheduler] {
+    // systemd hears of readiness, progress and the stop (nothing outside it).
+    SystemdLink systemd;
+    const auto* frontEnd = dynamic_cast<const HeadlessFrontEnd*>(&context.frontEnd);
+    ServiceNotifier notifier(
+        context, scheduler, systemd, [frontEnd] { return frontEnd ? frontEnd->currentStatus() : QString(); },
+        [&scheduler, &context] { return NextDueTaskOf(scheduler, context); }, SystemdLink::watchdogPingInterval());
+    QObject::connect(&watcher, &SignalWatcher::stopRequested, &scheduler, [&scheduler, &notifier] {
+        notifier.stopping();
         scheduler.stopRun();
         scheduler.shutdown();
     });
@@ -25,6 +37,7 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     context.logLine(0, context.exeFileName, Texts::Started);
     scheduler.reloadAll();
     scheduler.startTicking();
+    notifier.ready();
     // The one-second status tick, which runs whether or not a task is armed.
     ShutDownCompanion companion(context);
     QTimer statusTimer;

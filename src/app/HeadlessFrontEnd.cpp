@@ -14,6 +14,24 @@ void printLine(FILE* stream, const QString& text)
 }
 } // namespace
 
+void HeadlessFrontEnd::showStatus(const QString& text)
+{
+    QMutexLocker lock(&statusMutex_);
+    status_ = text;
+}
+
+void HeadlessFrontEnd::setBusy(bool)
+{
+    QMutexLocker lock(&statusMutex_);
+    status_.clear();
+}
+
+QString HeadlessFrontEnd::currentStatus() const
+{
+    QMutexLocker lock(&statusMutex_);
+    return status_;
+}
+
 void HeadlessFrontEnd::logLineWritten(const QString& line)
 {
     QMutexLocker lock(&mutex_);

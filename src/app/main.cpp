@@ -5,6 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/EncipherPassword.h"
 #include "app/LinkKeyCommands.h"
+#include "app/ProgramVersion.h"
+#include "app/StatusCommand.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SignalWatcher.h"
@@ -40,7 +42,8 @@ QStringList RawArguments(int argc, char* argv[])
 bool WantsWindow(const CommandLine& cl)
 {
 #ifdef VANTREO_HAS_UI
-    return !cl.headless && !cl.help && cl.runTask == 0 && !cl.printsOnly() && cl.error.isEmpty();
+    return !cl.headless && !cl.help && !cl.version && !cl.status && cl.runTask == 0 && !cl.printsOnly() &&
+           cl.error.isEmpty();
 #else
     Q_UNUSED(cl);
     return false;
@@ -83,6 +86,10 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(CommandLine::usage(exeFileName)), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::printf("vantreo %s\n", qPrintable(ProgramVersion()));
+        return 0;
+    }
     if (!cl.error.isEmpty()) {
         std::fprintf(stderr, "%s\n%s", qPrintable(cl.error), qPrintable(CommandLine::usage(exeFileName)));
         return 2;
@@ -93,6 +100,9 @@ int main(int argc, char* argv[])
         return NewLinkKeyCommand(stdout);
     if (cl.encipherLinkKey)
         return EncipherLinkKeyCommand(stdin, stdout);
+    // Reads the settings only: no lock, so it works beside the running service.
+    if (cl.status)
+        return StatusCommand(exePath, cl, stdout, stderr);
 
     // A second start from the same path ends at once, silently with status 0;
     // a manual run that cannot happen says so and fails.

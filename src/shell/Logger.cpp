@@ -49,8 +49,11 @@ QString Logger::SubjectLine(const QString& subject, const QString& message) cons
 
 void Logger::WriteLog(const QString& mainFile, const QString& taskFile, const QString& line)
 {
-    if (!enabled_)
+    if (!enabled_) {
+        if (echoWhileDisabled_ && !mainFile.isEmpty() && !line.isEmpty())
+            frontEnd_.logLineWritten(line);
         return;
+    }
     QMutexLocker lock(&mutex_);
     const QDate today = clock_.now().date();
     QString datedMain;

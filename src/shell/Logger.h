@@ -21,6 +21,9 @@ public:
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // Program-wide lines reach the front end also while logging is off (a
+    // service's journal keeps them); no file is written then.
+    void setEchoWhileDisabled(bool echo) { echoWhileDisabled_ = echo; }
 
     // Raises "Cannot create " + folder when a log folder cannot be made.
     void WriteLog(const QString& mainFile, const QString& taskFile, const QString& line);
@@ -36,6 +39,7 @@ private:
     const RegionalSettings& regional_;
     FrontEnd& frontEnd_;
     std::atomic<bool> enabled_{false};
+    std::atomic<bool> echoWhileDisabled_{false};
     // A log file that cannot be written is reported once, not with every line,
     // until a line reaches it again.
     bool writeFailureShown_ = false;

@@ -36,3 +36,34 @@ TEST(CommandLine, OptionsAndErrors)
                                    QStringList{"--new-link-key", "KEY"}})
         EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
 }
+
+TEST(CommandLine, VersionOption)
+{
+    EXPECT_TRUE(CommandLine::parse({"--version"}).version);
+    EXPECT_FALSE(CommandLine::parse({"--headless"}).version);
+}
+
+TEST(CommandLine, StatusOptions)
+{
+    const CommandLine status = CommandLine::parse({"--status", "--json", "--site", "/srv/vantreo/shop-0012"});
+    EXPECT_TRUE(status.error.isEmpty()) << status.error.toStdString();
+    EXPECT_TRUE(status.status);
+    EXPECT_TRUE(status.json);
+    EXPECT_EQ(status.site, "/srv/vantreo/shop-0012");
+    EXPECT_TRUE(CommandLine::parse({"--status"}).error.isEmpty());
+    struct Case {
+        QStringList arguments;
+        QString error;
+    };
+    const std::vector<Case> bad{
+        {{"--json"}, "Options --json and --site need --status"},
+        {{"--site", "/srv/vantreo/a"}, "Options --json and --site need --status"},
+        {{"--status", "--site"}, "Option --site needs a value"},
+        {{"--status", "--site", ""}, "Option --site needs a folder"},
+        {{"--status", "--headless"}, "Option --status goes alone, or with --json and --site"},
+        {{"--status", "--run-task", "1"}, "Option --status goes alone, or with --json and --site"},
+        {{"--status", "--encipher-password", "ftp"}, "Option --encipher-password goes alone"},
+    };
+    for (const Case& c : bad)
+        EXPECT_EQ(CommandLine::parse(c.arguments).error, c.error) << c.arguments.join(' ').toStdString();
+}

@@ -3,6 +3,7 @@
 // real process, so these tests wait for it.
 #include "FtpTestServer.h"
 #include "InstalledProgram.h"
+#include "app/ProgramVersion.h"
 #include "TestSupport.h"
 #include "shell/Settings.h"
 #include "definition/EndpointEntry.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -313,4 +315,19 @@ TEST(CommandLine, HelpAndUnknownOptions)
         << qPrintable(out);
     EXPECT_EQ(i.run({"--frobnicate"}, &out, &err), 2);
     EXPECT_TRUE(err.startsWith("Unknown option \"--frobnicate\"")) << qPrintable(err);
+}
+
+// The program prints the version text generated for this build: the project
+// version, then git's description of the checkout when it is not a release.
+TEST(CommandLine, VersionIsTheBuildsOwn)
+{
+    InstalledProgram i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    QString out, err;
+    EXPECT_EQ(i.run({"--version"}, &out, &err), 0) << qPrintable(err);
+    EXPECT_EQ(out.trimmed(), "vantreo " + vantreo::ProgramVersion());
+    EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d+\.\d+(\+git\d+\.g[0-9a-f]+(\.dirty)?)?$)")
+                    .match(vantreo::ProgramVersion())
+                    .hasMatch())
+        << qPrintable(vantreo::ProgramVersion());
 }

@@ -1,0 +1,12 @@
+#include "app/ProgramVersion.h"
+
+#include "BuildVersion.h"
+
+namespace vantreo {
+
+QString ProgramVersion()
+{
+    return QStringLiteral(VANTREO_BUILD_VERSION);
+}
+
+} // namespace vantreo
