@@ -1,13 +1,12 @@
 #include "app/HeadlessApp.h"
 #include "app/SignalWatcher.h"
 #include "shell/AppContext.h"
-#include "shell/ShutDownCompanion.h"
+#include "shell/ShutDownTimer.h"
 #include "shell/Texts.h"
 #include "app/CommandLineRun.h"
 #include "tasks/TaskScheduler.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 
 namespace vantreo {
@@ -25,12 +24,9 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     context.logLine(0, context.exeFileName, Texts::Started);
     scheduler.reloadAll();
     scheduler.startTicking();
-    // The one-second status tick, which runs whether or not a task is armed.
-    ShutDownCompanion companion(context);
-    QTimer statusTimer;
-    statusTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&statusTimer, &QTimer::timeout, &statusTimer, [&companion] { companion.tick(); });
-    statusTimer.start(1000);
+    // The companion's tick, whether or not a task is armed; it sleeps until its second.
+    ShutDownTimer companion(context);
+    companion.tick();
     const int status = QCoreApplication::exec();
     context.logLine(0, context.exeFileName, Texts::Stopped);
     return status;
