@@ -67,6 +67,7 @@ void TaskScheduler::watchSettingsFile()
     rewatch();
     auto changed = [this, rewatch] {
         rewatch();
+        forgetPlans();
         // A completion written elsewhere can move a task's next second.
         if (!listShown_)
             updateTickTimer();
@@ -99,6 +100,7 @@ std::optional<QDateTime> TaskScheduler::plannedTick() const
 
 void TaskScheduler::reloadAll()
 {
+    forgetPlans();
     countSleptSeconds(ctx_.clock.now().toSecsSinceEpoch());
     table_.DisarmAllTasks();
     table_.RefreshViewListCount(0, true);
@@ -264,6 +266,7 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
     // A manual run ends a suspension: it re-reads and re-arms everything when done.
     suspended_ = false;
     countSleptSeconds(ctx_.clock.now().toSecsSinceEpoch());
+    forgetPlans();
 
     ManualRun manualRun;
     manualRun.kind = options.kind;
@@ -350,6 +353,7 @@ void TaskScheduler::onRunFinished(const RunOutcome& outcome)
 {
     const int task = outcome.task;
     countSleptSeconds(ctx_.clock.now().toSecsSinceEpoch());
+    forgetPlans();
     TaskSlot& slot = table_.slot(task);
     slot.state = RunState::Idle;
     running_ = 0;
@@ -430,15 +434,28 @@ void TaskScheduler::scheduleNextTick()
     timer_.start(static_cast<int>(std::clamp<qint64>(delay, 0, (kLongestSleepSecs + 1) * 1000)));
 }
 
-std::optional<qint64> TaskScheduler::nextNeededTick(qint64 countedThrough, const QDateTime& now) const
+std::optional<qint64> TaskScheduler::nextNeededTick(qint64 countedThrough, const QDateTime& now)
 {
     const QDateTime basis = atSecond(now, countedThrough);
+    // A clock set back may bring seconds planned past into reach again.
+    if (now.toSecsSinceEpoch() < plannedAt_)
+        forgetPlans();
+    plannedAt_ = now.toSecsSinceEpoch();
+    plans_.resize(static_cast<size_t>(table_.taskCount()) + 1);
     std::optional<qint64> wake;
     for (int n = 1; n <= table_.taskCount(); ++n) {
-        const std::optional<qint64> second =
-            NextTickSecond(table_.slot(n), basis, [this, n] { return lastCompletionMoment(n); });
-        if (second && (!wake || *second < *wake))
-            wake = second;
+        const TaskSlot& slot = table_.slot(n);
+        std::optional<PlannedSecond>& plan = plans_[static_cast<size_t>(n)];
+        // A Timer task's second follows its counter: it is worked out each time.
+        const bool kept = plan && slot.schedule.type != ScheduleTimer && plan->armed == slot.armed &&
+                          plan->state == slot.state && plan->retryLeft == slot.retry.left &&
+                          plan->retryAt == slot.retry.at && (!plan->second || *plan->second > countedThrough);
+        if (!kept) {
+            plan = PlannedSecond{NextTickSecond(slot, basis, [this, n] { return lastCompletionMoment(n); }),
+                                 slot.armed, slot.state, slot.retry.left, slot.retry.at};
+        }
+        if (plan->second && (!wake || *plan->second < *wake))
+            wake = plan->second;
     }
     return wake;
 }

@@ -135,7 +135,10 @@ private:
     void countSleptSeconds(qint64 second);
     void updateTickTimer();
     void scheduleNextTick();
-    std::optional<qint64> nextNeededTick(qint64 countedThrough, const QDateTime& now) const;
+    std::optional<qint64> nextNeededTick(qint64 countedThrough, const QDateTime& now);
+    // The planned seconds are worked out anew (the schedules, a completion or
+    // the retries may have changed).
+    void forgetPlans() { plans_.clear(); }
     std::optional<QDateTime> lastCompletionMoment(int task) const;
     void watchSettingsFile();
 
@@ -161,6 +164,18 @@ private:
         qint64 wake = 0;
     };
     std::optional<Sleep> sleep_;
+    // A task's planned second, kept between sleeps while the slot state it was
+    // worked out from is unchanged and the second still lies ahead: working it
+    // out takes wall-clock conversions, far dearer than a tick.
+    struct PlannedSecond {
+        std::optional<qint64> second;
+        bool armed = false;
+        RunState state = RunState::Idle;
+        int retryLeft = 0;
+        QDateTime retryAt;
+    };
+    std::vector<std::optional<PlannedSecond>> plans_;
+    qint64 plannedAt_ = 0; // the second the plans were last used at
     std::unique_ptr<QFileSystemWatcher> settingsWatcher_;
     bool suspended_ = false;
     bool stopping_ = false;
