@@ -15,7 +15,7 @@
 #   the centre's day                 vantreo --run-task vs isql-fb, one script per file: 100 stores' daily
 #                                    files (20 with --quick) in one Process In run, embedded and on a server
 #   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
-#   scheduler, simulated hour        TaskScheduler      vs comparing formatted times
+#   scheduler, simulated hour        TaskScheduler      vs comparing formatted times; asleep vs ticked
 # Builds the bench targets in a Release tree first (BENCH_DIR, default build-bench).
 # Usage: bench/run-all.sh [--quick] [--write]
 #   --quick  smaller sizes and a 20 s idle window (a smoke run, not for the record)
@@ -167,6 +167,9 @@ sch_ours=$(sed -n 's/^scheduler CPU for the hour *\([0-9.]*\) ms.*/\1/p' "$work/
 sch_ref=$(sed -n 's/^literal text comparison (ref.) *\([0-9.]*\) ms.*/\1/p' "$work/sched.txt")
 row "scheduler, simulated hour of ticks (ms CPU)" "$sch_ours" "$sch_ref" "formatted-time comparison" \
   "$(ratio "$sch_ours" "$sch_ref")"
+sch_sleep=$(sed -n 's/^sleeping scheduler for the hour *\([0-9.]*\) ms.*/\1/p' "$work/sched.txt")
+row "scheduler, simulated hour asleep between needed seconds (ms CPU)" "$sch_sleep" "$sch_ours" \
+  "the same scheduler ticked every second" "$(ratio "$sch_sleep" "$sch_ours")"
 
 # ------------------------------------------------------------------ table
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)

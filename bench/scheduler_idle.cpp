@@ -1,5 +1,7 @@
 // Idle cost of the scheduler: 99 armed tasks ticked once a second for one
-// simulated hour, none of them falling due, measured in CPU time. Beside it,
+// simulated hour, none of them falling due, measured in CPU time; then the same
+// hour as the scheduler spends it while no view shows the list, woken only at
+// the seconds it plans (its counters must end where the ticked ones did). Beside it,
 // in the same run, the same hour evaluated the literal way (every tick formats
 // the current time and each task's window and schedule times as "HH:mm" text
 // and compares the texts) as the reference, plus the cost of one full refresh
@@ -127,6 +129,24 @@ int main(int argc, char* argv[])
     const double tickCpu = cpuSeconds() - tickStart;
     const bool ranSomething = scheduler.isRunning() || scheduler.table().slot(6).tickCounter != kTicks;
 
+    // The same hour again, sleeping between the seconds it plans.
+    TaskScheduler sleeper(ctx, steps);
+    clock.set(kStart);
+    sleeper.reloadAll();
+    sleeper.startTicking();
+    int wakes = 0;
+    const QDateTime end = kStart.addSecs(kTicks - 1);
+    const double sleepStart = cpuSeconds();
+    for (std::optional<QDateTime> wake = sleeper.plannedTick(); wake && *wake <= end; wake = sleeper.plannedTick()) {
+        clock.set(*wake);
+        sleeper.tick();
+        ++wakes;
+    }
+    clock.set(end);
+    sleeper.tick();
+    const double sleepCpu = cpuSeconds() - sleepStart;
+    const bool countsDiffer = sleeper.table().slot(6).tickCounter != scheduler.table().slot(6).tickCounter - 1;
+
     int literalDue = 0;
     const double literalStart = cpuSeconds();
     for (int s = 0; s < kTicks; ++s)
@@ -137,10 +157,16 @@ int main(int argc, char* argv[])
     std::printf("simulated ticks                  %d (one hour)\n", kTicks);
     std::printf("scheduler CPU for the hour       %.1f ms (%.1f us per tick, %.4f %% of one core)\n",
                 tickCpu * 1e3, tickCpu * 1e6 / kTicks, tickCpu / 3600.0 * 100.0);
+    std::printf("sleeping scheduler for the hour   %.1f ms (%d wakes)\n", sleepCpu * 1e3, wakes);
     std::printf("literal text comparison (ref.)   %.1f ms (%.1f us per tick)\n", literalCpu * 1e3,
                 literalCpu * 1e6 / kTicks);
     std::printf("ratio scheduler / reference      %.2f\n", literalCpu > 0 ? tickCpu / literalCpu : 0.0);
     std::printf("full refresh of 99 tasks         %.1f ms CPU\n", refreshCpu * 1e3);
+    if (countsDiffer) {
+        std::fprintf(stderr, "the sleeping scheduler counted %d ticks, the ticked one %d\n",
+                     sleeper.table().slot(6).tickCounter, scheduler.table().slot(6).tickCounter);
+        return 1;
+    }
     if (ranSomething || literalDue != 0) {
         std::fprintf(stderr, "a task fell due: the idle figures are not valid\n");
         return 1;

@@ -4,13 +4,12 @@
 #include "app/SignalWatcher.h"
 #include "app/SystemdLink.h"
 #include "shell/AppContext.h"
-#include "shell/ShutDownCompanion.h"
+#include "shell/ShutDownTimer.h"
 #include "shell/Texts.h"
 #include "app/CommandLineRun.h"
 #include "tasks/TaskScheduler.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 
 namespace vantreo {
@@ -38,12 +37,9 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     scheduler.reloadAll();
     scheduler.startTicking();
     notifier.ready();
-    // The one-second status tick, which runs whether or not a task is armed.
-    ShutDownCompanion companion(context);
-    QTimer statusTimer;
-    statusTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&statusTimer, &QTimer::timeout, &statusTimer, [&companion] { companion.tick(); });
-    statusTimer.start(1000);
+    // The companion's tick, whether or not a task is armed; it sleeps until its second.
+    ShutDownTimer companion(context);
+    companion.tick();
     const int status = QCoreApplication::exec();
     context.logLine(0, context.exeFileName, Texts::Stopped);
     return status;

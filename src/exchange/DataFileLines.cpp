@@ -4,6 +4,8 @@
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 
+#include <cstring>
+
 namespace vantreo {
 
 namespace {
@@ -21,9 +23,7 @@ DataFileLines::DataFileLines(const QString& path, const QString& separator, bool
     if (next(first) && DataFile::Field(DataFile::SplitFields(first.text, separator), 0) != DataFile::HeaderMarker)
         scrambled_ = !scrambled_;
     rewind();
-    Line line;
-    while (next(line))
-        ++lineCount_;
+    countLines();
     rewind();
 }
 
@@ -50,13 +50,52 @@ bool DataFileLines::fill()
     return got > 0;
 }
 
-// The next byte of the (unscrambled) file, -1 at its end.
-inline int DataFileLines::nextByte()
+void DataFileLines::countLines()
 {
-    if (at_ >= buffer_.size() && !fill())
-        return -1;
-    ++position_;
-    return static_cast<unsigned char>(buffer_[at_++]);
+    // Line ends are counted without building the lines: CR LF is one end, a
+    // lone CR or LF another, and text after the last end one more line.
+    lineCount_ = 0;
+    bool pendingCr = false;
+    bool openLine = false;
+    while (fill()) {
+        const char* data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        qsizetype i = 0;
+        if (pendingCr && data[0] == '\n')
+            i = 1;
+        pendingCr = false;
+        for (; i < size; ++i) {
+            const char c = data[i];
+            if (c == '\n') {
+                ++lineCount_;
+                openLine = false;
+            } else if (c == '\r') {
+                ++lineCount_;
+                openLine = false;
+                if (i + 1 < size) {
+                    if (data[i + 1] == '\n')
+                        ++i;
+                } else {
+                    pendingCr = true;
+                }
+            } else {
+                openLine = true;
+            }
+        }
+        position_ += size;
+        at_ = size;
+    }
+    if (openLine)
+        ++lineCount_;
+}
+
+// The length of the run of bytes from `data` that holds no line end.
+static qsizetype lineRun(const char* data, qsizetype size)
+{
+    const void* lf = std::memchr(data, '\n', static_cast<size_t>(size));
+    const qsizetype limit = lf ? static_cast<const char*>(lf) - data : size;
+    const void* cr = std::memchr(data, '\r', static_cast<size_t>(limit));
+    return cr ? static_cast<const char*>(cr) - data : limit;
 }
 
 bool DataFileLines::next(Line& line)
@@ -64,28 +103,34 @@ bool DataFileLines::next(Line& line)
     current_.clear();
     line.tooLong = false;
     line.binary = false;
-    int c = nextByte();
-    if (c < 0)
+    if (at_ >= buffer_.size() && !fill())
         return false;
-    for (; c >= 0; c = nextByte()) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            // CR LF is one line end; peek without taking a byte of the next line.
-            if (at_ >= buffer_.size() && !fill())
-                break;
-            if (buffer_[at_] == '\n') {
+    for (;;) {
+        const char* data = buffer_.constData() + at_;
+        const qsizetype available = buffer_.size() - at_;
+        const qsizetype run = lineRun(data, available);
+        if (std::memchr(data, 0, static_cast<size_t>(run)))
+            line.binary = true;
+        const qsizetype room = kMaxLineBytes - current_.size();
+        if (run > room)
+            line.tooLong = true;
+        if (!line.tooLong)
+            current_.append(data, run);
+        at_ += run;
+        position_ += run;
+        if (run < available) {
+            // A line end: CR LF is one; peek without taking a byte of the next line.
+            const bool cr = buffer_[at_] == '\r';
+            ++at_;
+            ++position_;
+            if (cr && (at_ < buffer_.size() || fill()) && buffer_[at_] == '\n') {
                 ++at_;
                 ++position_;
             }
             break;
         }
-        if (c == 0)
-            line.binary = true;
-        if (current_.size() < kMaxLineBytes)
-            current_.append(static_cast<char>(c));
-        else
-            line.tooLong = true;
+        if (!fill())
+            break; // the last line has no line end
     }
     ++index_;
     line.text = line.tooLong ? QString() : QString::fromLatin1(current_);

@@ -42,7 +42,7 @@ public:
 private:
     void rewind();
     bool fill();
-    int nextByte();
+    void countLines();
 
     QFile file_;
     bool scrambled_ = false;

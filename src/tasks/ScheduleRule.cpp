@@ -258,4 +258,9 @@ std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& from
     return std::nullopt;
 }
 
+std::optional<QDateTime> NextInsideRunWindow(const TaskSchedule& schedule, const QDateTime& from)
+{
+    return nextInsideWindow(schedule, ceilToSecond(from));
+}
+
 } // namespace vantreo

@@ -87,4 +87,8 @@ DueVerdict EvaluateDue(const TaskSlot& slot, const ScheduleMoment& now, bool man
 std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& from,
                                      const std::optional<QDateTime>& lastCompletion);
 
+// The first whole second at or after `from` whose minute lies in the run
+// window of `schedule`; nothing when the window is empty.
+std::optional<QDateTime> NextInsideRunWindow(const TaskSchedule& schedule, const QDateTime& from);
+
 } // namespace vantreo

@@ -5,6 +5,10 @@
 #include "shell/Texts.h"
 #include "definition/TaskKeys.h"
 #include "tasks/TaskSteps.h"
+#include "tasks/TickPlan.h"
+
+#include <QFileInfo>
+#include <algorithm>
 
 namespace vantreo {
 
@@ -12,6 +16,16 @@ namespace {
 // Ticks fire just after each second begins, so no second of the clock is
 // skipped or seen twice through timer jitter.
 constexpr int kTickOffsetMsecs = 20;
+// The longest sleep between two ticks: a wall clock that was set, or a machine
+// that was suspended, is noticed within it (a timer counts elapsed time, not
+// the wall clock), and a Daily second is still caught by the tick after it.
+constexpr qint64 kLongestSleepSecs = 60;
+
+// The whole second `second` (since the epoch) in the zone of `zoneOf`.
+QDateTime atSecond(const QDateTime& zoneOf, qint64 second)
+{
+    return zoneOf.addMSecs(second * 1000 - zoneOf.toMSecsSinceEpoch());
+}
 } // namespace
 
 TaskScheduler::TaskScheduler(AppContext& context, TaskSteps& steps, QObject* parent)
@@ -19,10 +33,7 @@ TaskScheduler::TaskScheduler(AppContext& context, TaskSteps& steps, QObject* par
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        tick();
-        updateTickTimer();
-    });
+    connect(&timer_, &QTimer::timeout, this, &TaskScheduler::tick);
     thread_.setObjectName("TaskRun");
     worker_->moveToThread(&thread_);
     thread_.start();
@@ -38,11 +49,59 @@ TaskScheduler::~TaskScheduler()
 void TaskScheduler::startTicking()
 {
     ticking_ = true;
+    watchSettingsFile();
     updateTickTimer();
+}
+
+void TaskScheduler::watchSettingsFile()
+{
+    // The file is replaced on every write (a new file renamed over it), so its
+    // folder is watched too and the file is watched anew after each change.
+    settingsWatcher_ = std::make_unique<QFileSystemWatcher>();
+    const QString path = ctx_.settings.path();
+    auto rewatch = [this, path] {
+        if (!settingsWatcher_->files().contains(path) && QFileInfo::exists(path))
+            settingsWatcher_->addPath(path);
+    };
+    settingsWatcher_->addPath(QFileInfo(path).absolutePath());
+    rewatch();
+    auto changed = [this, rewatch] {
+        rewatch();
+        forgetPlans();
+        // A completion written elsewhere can move a task's next second.
+        if (!listShown_)
+            updateTickTimer();
+    };
+    connect(settingsWatcher_.get(), &QFileSystemWatcher::fileChanged, this, changed);
+    connect(settingsWatcher_.get(), &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+void TaskScheduler::setListShown(bool shown)
+{
+    if (shown == listShown_)
+        return;
+    listShown_ = shown;
+    if (!ticking_)
+        return;
+    if (shown && !stopping_ && !suspended_ && table_.anyArmed()) {
+        // The countdown and the pictures are brought up to date at once.
+        timer_.start(0);
+        return;
+    }
+    updateTickTimer();
+}
+
+std::optional<QDateTime> TaskScheduler::plannedTick() const
+{
+    if (listShown_ || !sleep_ || !timer_.isActive())
+        return std::nullopt;
+    return atSecond(ctx_.clock.now(), sleep_->wake);
 }
 
 void TaskScheduler::reloadAll()
 {
+    forgetPlans();
+    countSleptSeconds(ctx_.clock.now().toSecsSinceEpoch());
     table_.DisarmAllTasks();
     table_.RefreshViewListCount(0, true);
     table_.RefreshViewActivate(0);
@@ -71,9 +130,42 @@ void TaskScheduler::tick()
         return;
     const QDateTime moment = ctx_.clock.now();
     // A second is ticked once, even if the timer fires twice in it.
-    if (previousTick_.isValid() && previousTick_.toSecsSinceEpoch() == moment.toSecsSinceEpoch())
+    if (!previousTick_.isValid() || previousTick_.toSecsSinceEpoch() != moment.toSecsSinceEpoch())
+        tickAt(moment);
+    if (ticking_)
+        updateTickTimer();
+}
+
+void TaskScheduler::countSleptSeconds(qint64 second)
+{
+    if (!sleep_)
         return;
-    const ScheduleMoment now(moment, previousTick_);
+    // Seconds after the planned wake are not counted, as a late tick counts one.
+    const qint64 last = std::min(second, sleep_->wake) - 1;
+    const qint64 slept = last - sleep_->countedThrough;
+    if (slept <= 0)
+        return;
+    for (int n = 1; n <= table_.taskCount(); ++n) {
+        TaskSlot& slot = table_.slot(n);
+        if (slot.armed && slot.state == RunState::Idle)
+            slot.tickCounter += static_cast<int>(slept);
+    }
+    sleep_->countedThrough = last;
+}
+
+void TaskScheduler::tickAt(const QDateTime& moment)
+{
+    QDateTime previous = previousTick_;
+    if (sleep_) {
+        countSleptSeconds(moment.toSecsSinceEpoch());
+        // The seconds slept through after the planned wake count for a Daily
+        // task as the seconds before a late tick do.
+        const QDateTime lastCounted = atSecond(moment, sleep_->countedThrough);
+        if (!previous.isValid() || lastCounted > previous)
+            previous = lastCounted;
+        sleep_.reset();
+    }
+    const ScheduleMoment now(moment, previous);
     for (int n = 1; n <= table_.taskCount(); ++n) {
         TaskSlot& slot = table_.slot(n);
         if (!slot.armed || slot.state != RunState::Idle)
@@ -123,6 +215,18 @@ bool TaskScheduler::retryDue(const TaskSlot& slot, const QDateTime& now) const
            slot.schedule.type != ScheduleManually && now >= slot.retry.at;
 }
 
+std::optional<QDateTime> TaskScheduler::lastCompletionMoment(int task) const
+{
+    const std::optional<LastCompletion> known = lastCompletion(task);
+    if (!known)
+        return std::nullopt;
+    if (known->instant.isValid())
+        return known->instant;
+    // A text that cannot be read plans no guard: the tick then reports it.
+    const QDateTime parsed = ParseStoredMoment(known->stored, ctx_.regional);
+    return parsed.isValid() ? std::optional<QDateTime>(parsed) : std::nullopt;
+}
+
 std::optional<LastCompletion> TaskScheduler::lastCompletion(int task) const
 {
     const std::optional<QString> stored = ReadLastRunStored(ctx_.settings, task);
@@ -161,9 +265,11 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
         return ManualRunResult::NotDefined;
     // A manual run ends a suspension: it re-reads and re-arms everything when done.
     suspended_ = false;
+    countSleptSeconds(ctx_.clock.now().toSecsSinceEpoch());
     // The dialog that preceded the run emptied the slots: the run takes the
     // task's own schedule and name (its caption heads every line it logs).
     table_.ReloadSchedule(task);
+    forgetPlans();
 
     ManualRun manualRun;
     manualRun.kind = options.kind;
@@ -249,6 +355,8 @@ void TaskScheduler::startNextRun()
 void TaskScheduler::onRunFinished(const RunOutcome& outcome)
 {
     const int task = outcome.task;
+    countSleptSeconds(ctx_.clock.now().toSecsSinceEpoch());
+    forgetPlans();
     TaskSlot& slot = table_.slot(task);
     slot.state = RunState::Idle;
     running_ = 0;
@@ -299,19 +407,60 @@ void TaskScheduler::updateTickTimer()
 {
     const bool ticksDue = !stopping_ && !suspended_ && table_.anyArmed();
     // Ticks stop here: the next tick must not look back across the gap.
-    if (!ticksDue)
+    if (!ticksDue) {
         previousTick_ = QDateTime();
-    if (ticking_ && ticksDue) {
-        if (!timer_.isActive())
-            scheduleNextTick();
-    } else {
+        sleep_.reset();
+    }
+    if (!ticking_ || !ticksDue) {
         timer_.stop();
+    } else if (listShown_) {
+        if (!timer_.isActive())
+            timer_.start(1000 - ctx_.clock.now().time().msec() + kTickOffsetMsecs);
+    } else {
+        scheduleNextTick();
     }
 }
 
 void TaskScheduler::scheduleNextTick()
 {
-    timer_.start(1000 - ctx_.clock.now().time().msec() + kTickOffsetMsecs);
+    // Sleeps until the next second a task needs, from the last second its
+    // counters stand for (a plan made anew keeps the sleep's count).
+    const QDateTime now = ctx_.clock.now();
+    const qint64 nowSecs = now.toSecsSinceEpoch();
+    const qint64 counted = sleep_                    ? sleep_->countedThrough
+                           : previousTick_.isValid() ? previousTick_.toSecsSinceEpoch()
+                                                     : nowSecs;
+    const qint64 longest = std::max(nowSecs, counted) + kLongestSleepSecs;
+    const qint64 wake = std::max(counted + 1, std::min(nextNeededTick(counted, now).value_or(longest), longest));
+    sleep_ = Sleep{counted, wake};
+    const qint64 delay = wake * 1000 + kTickOffsetMsecs - now.toMSecsSinceEpoch();
+    timer_.start(static_cast<int>(std::clamp<qint64>(delay, 0, (kLongestSleepSecs + 1) * 1000)));
+}
+
+std::optional<qint64> TaskScheduler::nextNeededTick(qint64 countedThrough, const QDateTime& now)
+{
+    const QDateTime basis = atSecond(now, countedThrough);
+    // A clock set back may bring seconds planned past into reach again.
+    if (now.toSecsSinceEpoch() < plannedAt_)
+        forgetPlans();
+    plannedAt_ = now.toSecsSinceEpoch();
+    plans_.resize(static_cast<size_t>(table_.taskCount()) + 1);
+    std::optional<qint64> wake;
+    for (int n = 1; n <= table_.taskCount(); ++n) {
+        const TaskSlot& slot = table_.slot(n);
+        std::optional<PlannedSecond>& plan = plans_[static_cast<size_t>(n)];
+        // A Timer task's second follows its counter: it is worked out each time.
+        const bool kept = plan && slot.schedule.type != ScheduleTimer && plan->armed == slot.armed &&
+                          plan->state == slot.state && plan->retryLeft == slot.retry.left &&
+                          plan->retryAt == slot.retry.at && (!plan->second || *plan->second > countedThrough);
+        if (!kept) {
+            plan = PlannedSecond{NextTickSecond(slot, basis, [this, n] { return lastCompletionMoment(n); }),
+                                 slot.armed, slot.state, slot.retry.left, slot.retry.at};
+        }
+        if (plan->second && (!wake || *plan->second < *wake))
+            wake = plan->second;
+    }
+    return wake;
 }
 
 } // namespace vantreo

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
@@ -48,11 +49,18 @@ enum class ManualRunResult {
     Stopping,    // the program is stopping
 };
 
-// Drives the tasks: once a second (on the thread that owns it) every armed
+// Drives the tasks: at each tick (on the thread that owns it) every armed
 // task is checked; a due task is queued, and queued tasks run one at a time,
 // in order, on one worker thread, so ticking and painting go on during a run.
 // A task is queued once however many ticks see it due, and is not ticked
 // again until its run has finished.
+// While a view shows the task list (blinking pictures, the Timer countdown)
+// it ticks every second. Otherwise it sleeps until the next second at which a
+// task can fall due, a retry is owed or a Timer task's counter reaches its
+// period, and counts the seconds it slept into the Timer counters, so every
+// task behaves as if ticked each second. It wakes early when the settings
+// file changes or a run ends, and at least once a minute (a wall clock that
+// is set, or a machine that was suspended, is noticed within it).
 class TaskScheduler : public QObject {
     Q_OBJECT
 public:
@@ -66,9 +74,14 @@ public:
     // The steps runs are made of; touched from outside only while no run is in progress.
     TaskSteps& steps() { return steps_; }
 
-    // Starts the one-second tick timer (it runs only while a task is armed).
-    // Without it, ticks happen only through tick().
+    // Starts the tick timer (it runs only while a task is armed) and watches
+    // the settings file. Without it, ticks happen only through tick().
     void startTicking();
+    // A view shows the task list (true) or nothing does (false): it is ticked
+    // every second only while shown.
+    void setListShown(bool shown);
+    // The second of the next tick the timer plans while no view shows the list.
+    std::optional<QDateTime> plannedTick() const;
     // Full refresh: disarm everything, reload all tasks and the list, arm.
     void reloadAll();
 
@@ -78,7 +91,8 @@ public:
     bool suspendForDialog();
     void resumeAfterDialog();
 
-    // One tick at the clock's current moment.
+    // One tick at the clock's current moment (once per second however often
+    // called); with the timer started, the next tick is planned after it.
     void tick();
 
     // A run is in progress (queued runs follow it at once).
@@ -116,8 +130,17 @@ private:
                   std::shared_ptr<std::atomic_bool> stop = nullptr);
     void startNextRun();
     void onRunFinished(const RunOutcome& outcome);
+    void tickAt(const QDateTime& moment);
+    // Adds the seconds slept up to `second` (exclusive) to the armed tasks' counters.
+    void countSleptSeconds(qint64 second);
     void updateTickTimer();
     void scheduleNextTick();
+    std::optional<qint64> nextNeededTick(qint64 countedThrough, const QDateTime& now);
+    // The planned seconds are worked out anew (the schedules, a completion or
+    // the retries may have changed).
+    void forgetPlans() { plans_.clear(); }
+    std::optional<QDateTime> lastCompletionMoment(int task) const;
+    void watchSettingsFile();
 
     AppContext& ctx_;
     TaskSteps& steps_;
@@ -133,6 +156,27 @@ private:
     bool runningTimerType_ = false;
     bool runningReportsError_ = true;
     bool ticking_ = false;
+    bool listShown_ = false;
+    // A sleep in progress: the armed tasks' counters stand for every second
+    // up to `countedThrough`; the timer wakes at `wake`.
+    struct Sleep {
+        qint64 countedThrough = 0;
+        qint64 wake = 0;
+    };
+    std::optional<Sleep> sleep_;
+    // A task's planned second, kept between sleeps while the slot state it was
+    // worked out from is unchanged and the second still lies ahead: working it
+    // out takes wall-clock conversions, far dearer than a tick.
+    struct PlannedSecond {
+        std::optional<qint64> second;
+        bool armed = false;
+        RunState state = RunState::Idle;
+        int retryLeft = 0;
+        QDateTime retryAt;
+    };
+    std::vector<std::optional<PlannedSecond>> plans_;
+    qint64 plannedAt_ = 0; // the second the plans were last used at
+    std::unique_ptr<QFileSystemWatcher> settingsWatcher_;
     bool suspended_ = false;
     bool stopping_ = false;
     QDateTime previousTick_;

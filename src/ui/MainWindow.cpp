@@ -4,7 +4,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Logger.h"
-#include "shell/ShutDownCompanion.h"
+#include "shell/ShutDownTimer.h"
 #include "shell/Texts.h"
 #include "tasks/TaskScheduler.h"
 #include "ui/LogViews.h"
@@ -70,7 +70,7 @@ MainWindow::MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPr
     tray_->setToolTip(ctx_.title);
     tray_->start();
 
-    companion_ = std::make_unique<ShutDownCompanion>(ctx_);
+    companion_ = std::make_unique<ShutDownTimer>(ctx_);
     statusTimer_.setInterval(1000);
     connect(&statusTimer_, &QTimer::timeout, this, &MainWindow::statusTick);
     connectCommands();
@@ -101,6 +101,7 @@ void MainWindow::buildPages()
     pages_->addTab(traceView_, "Log 2");
     pages_->addTab(salesMonitorPage_, "Sales Monitor");
     setCentralWidget(pages_);
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { updateViewTimers(); });
     taskPage_->taskList()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(taskPage_->taskList(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { actions_.popup->popup(taskPage_->taskList()->mapToGlobal(at)); });
@@ -184,7 +185,20 @@ void MainWindow::start()
     scheduler_.startTicking();
     phase_ = 1;
     statusTick();
-    statusTimer_.start();
+    companion_->tick();
+    updateViewTimers();
+}
+
+void MainWindow::updateViewTimers()
+{
+    const bool onScreen = isVisible() && !isMinimized() && phase_ != 0 && !finished_;
+    if (!onScreen) {
+        statusTimer_.stop();
+    } else if (!statusTimer_.isActive()) {
+        statusTick();
+        statusTimer_.start();
+    }
+    scheduler_.setListShown(onScreen && pages_->currentWidget() == taskPage_);
 }
 
 // ---------------------------------------------------------------- showing, hiding, quitting
@@ -239,7 +253,21 @@ void MainWindow::showEvent(QShowEvent* event)
     const ListLayout layout = RestoreListLayout(ctx_.settings, listLayout());
     taskPage_->applyListLayout(layout);
     salesMonitorPage_->setStoreChartHeight(layout.storeChartHeight);
+    updateViewTimers();
     emit shown();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    updateViewTimers();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateViewTimers();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -286,6 +314,7 @@ void MainWindow::finishQuit()
         return;
     finished_ = true;
     statusTimer_.stop();
+    scheduler_.setListShown(false);
     salesMonitorPage_->saveOnClose();
     savePlacement();
     try {

@@ -18,7 +18,7 @@ class AppContext;
 class LogView;
 class OperatorPrompts;
 class SalesMonitorPage;
-class ShutDownCompanion;
+class ShutDownTimer;
 class StatusPanels;
 class TaskPage;
 class TaskScheduler;
@@ -107,6 +107,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,6 +116,9 @@ private:
     void connectCommands();
     void applyVisibility();
     void applyLogVisibility();
+    // The status clock runs, and the task list is ticked every second, only
+    // while the window is on the screen (the list: while its page is current).
+    void updateViewTimers();
     void setOptionsAvailable(bool available);
     // In the Talviren mode, before a toolbar command or hiding from the tray.
     void saveMonitorLayouts();
@@ -148,7 +153,7 @@ private:
     QLabel* pleaseWait_ = nullptr;
     QAction* pleaseWaitAction_ = nullptr;
     TrayIcon* tray_ = nullptr;
-    std::unique_ptr<ShutDownCompanion> companion_;
+    std::unique_ptr<ShutDownTimer> companion_;
     QTimer statusTimer_;
     TrayPicture trayPicture_ = TrayPicture::Idle;
     int phase_ = 0;

@@ -4,7 +4,6 @@
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
 #include "shell/AppContext.h"
-#include "shell/ShutDownCompanion.h"
 #include "ui/LogViews.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/StatusPanels.h"
@@ -24,7 +23,6 @@ void MainWindow::statusTick()
         else if (ReadKey(ctx_.settings, Key::SettingSection, Key::AutoMinimize) && !options_.hasFirstArgument)
             minimizeToTray();
     }
-    companion_->tick();
 }
 
 QStringList MainWindow::connectionLabels() const

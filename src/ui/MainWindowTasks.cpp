@@ -4,6 +4,7 @@
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
 #include "shell/AppContext.h"
+#include "shell/ShutDownTimer.h"
 #include "shell/Texts.h"
 #include "tasks/TaskScheduler.h"
 #include "tasks/TaskSteps.h"
@@ -112,6 +113,7 @@ void MainWindow::openOptions()
         OptionsDialog dialog(ctx_, scheduler_.steps().databases(), prompts_, this);
         dialog.exec();
     } // every task is read again and re-armed, whichever button closed the dialog
+    companion_->replan();
     // The application name may have changed the title the boxes carry.
     prompts_.setTitle(ctx_.title);
     refreshProperties();
