@@ -36,7 +36,8 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     context.logLine(0, context.exeFileName, Texts::Started);
     scheduler.reloadAll();
     scheduler.startTicking();
-    notifier.ready();
+    // Outside systemd nobody listens: no once-a-second wake for it while idle.
+    notifier.ready(qEnvironmentVariableIsSet("NOTIFY_SOCKET"));
     // The companion's tick, whether or not a task is armed; it sleeps until its second.
     ShutDownTimer companion(context);
     companion.tick();

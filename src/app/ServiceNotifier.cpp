@@ -85,11 +85,12 @@ ServiceNotifier::ServiceNotifier(AppContext& context, TaskScheduler& scheduler, 
     });
 }
 
-void ServiceNotifier::ready()
+void ServiceNotifier::ready(bool tick)
 {
     nextWorkedOut_ = QDateTime();
     sendStatus("READY=1\n");
-    timer_.start();
+    if (tick)
+        timer_.start();
 }
 
 void ServiceNotifier::stopping()

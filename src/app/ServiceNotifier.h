@@ -47,8 +47,9 @@ public:
     ServiceNotifier(AppContext& context, TaskScheduler& scheduler, ServiceManagerLink& link, ProgressSource progress,
                     NextDueSource nextDue, std::chrono::milliseconds watchdogPing, QObject* parent = nullptr);
 
-    // The tasks are armed: READY=1 with the first status, and the ticks begin.
-    void ready();
+    // The tasks are armed: READY=1 with the first status, and the ticks begin
+    // (`tick` false: no service manager listens, so none are needed).
+    void ready(bool tick = true);
     // A stop was asked for: STOPPING=1 and what the stop waits for.
     void stopping();
     // One tick of the main loop: WATCHDOG=1 when watched, the status when it changed.
