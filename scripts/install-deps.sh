@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth time
   qt6-svg-dev libsodium-dev
   libssl-dev openssl ca-certificates python3-openssl openssh-server
+  vsftpd
 )
 
 if [ "${1:-}" = "--list" ]; then
@@ -42,7 +43,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-# firebird3.0-server and openssh-server bring the server binaries the tests start on ports
+# firebird3.0-server, openssh-server and vsftpd bring the server binaries the tests start on ports
 # of their own; their system services are not wanted here, so services are kept from starting during the
 # install (the usual policy-rc.d mechanism; one already present is left as it is).
 POLICY=/usr/sbin/policy-rc.d

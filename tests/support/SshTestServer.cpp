@@ -7,10 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,23 +29,6 @@ bool runTool(const QString& program, const QStringList& args, QString* error, QB
     if (out)
         *out = tool.readAllStandardOutput();
     return ok;
-}
-
-// A port nobody listens on right now.
-int freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe >= 0)
-        ::close(probe);
-    return port;
 }
 
 void stopProcess(std::unique_ptr<QProcess>& process)
@@ -108,7 +88,7 @@ bool SshTestServer::start(QString* error)
         ::mkdir("/run/sshd", 0755);
 
     for (int attempt = 0; attempt < 5 && !sshd_; ++attempt) {
-        port_ = freePort();
+        port_ = FreeLoopbackPort();
         const QString config = QString("ListenAddress 127.0.0.1\n"
                                        "Port %1\n"
                                        "HostKey %2/host_key\n"
