@@ -75,6 +75,7 @@ TEST_F(FtpsDataConnectionTest, PassiveDataConnectionsResumeTheSessionAndCarryEve
     EXPECT_TRUE(sawCommand("PROT P")) << server.commands().join("|").toStdString();
     EXPECT_TRUE(sawCommand("EPSV") || sawCommand("PASV"));
     EXPECT_FALSE(sawCommand("EPRT") || sawCommand("PORT"));
+    EXPECT_EQ(server.commands().last(), "QUIT") << "the session ends with a goodbye";
 }
 
 TEST_F(FtpsDataConnectionTest, ActiveModeIsProtectedTooOrRefusedBeforeTheServerIsContacted)
