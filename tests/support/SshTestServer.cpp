@@ -1,5 +1,6 @@
 #include "SshTestServer.h"
 
+#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -29,21 +30,6 @@ bool runTool(const QString& program, const QStringList& args, QString* error, QB
     if (out)
         *out = tool.readAllStandardOutput();
     return ok;
-}
-
-void stopProcess(std::unique_ptr<QProcess>& process)
-{
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        process->closeWriteChannel();
-        process->terminate();
-        if (!process->waitForFinished(3000)) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
-    process.reset();
 }
 
 } // namespace
@@ -122,7 +108,7 @@ bool SshTestServer::start(QString* error)
         }
         if (!listening) {
             // Another process may have taken the port in between: try another one.
-            stopProcess(sshd_);
+            StopServerProcess(sshd_);
         }
     }
     if (!sshd_)
@@ -151,8 +137,8 @@ bool SshTestServer::start(QString* error)
 
 void SshTestServer::stop()
 {
-    stopProcess(relay_);
-    stopProcess(sshd_);
+    StopServerProcess(relay_);
+    StopServerProcess(sshd_);
     relayPort_ = 0;
 }
 

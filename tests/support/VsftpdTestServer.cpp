@@ -1,6 +1,7 @@
 #include "VsftpdTestServer.h"
 
 #include "FtpTestServer.h"
+#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -129,16 +130,7 @@ bool VsftpdTestServer::start(QString* error)
 
 void VsftpdTestServer::stop()
 {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    StopServerProcess(process_);
 }
 
 QStringList VsftpdTestServer::commands() const
