@@ -2,15 +2,18 @@
 // the program's clients, temporary name and rename included) and through the
 // curl command line, against the same local server, and prints the times:
 // FTP and FTPS against pyftpdlib (FTPS with a throwaway certificate, pinned by
-// the project's site, curl with --ssl-reqd), SFTP against OpenSSH's sshd (the
-// host key in the installation's known-hosts file, a key log-in for both).
+// the project's site, curl with --ssl-reqd), FTPS-vsftpd the same against
+// vsftpd (a server in C, so that the clients' own cost shows rather than the
+// Python server's), SFTP against OpenSSH's sshd (the host key in the
+// installation's known-hosts file, a key log-in for both).
 // The step's fixed waits (1000 ms after a file, 500 ms after a disconnect) are
 // skipped: they are not transfer time.
 //
-//   bench_ftp [megabytes=200] [rounds=3] [kinds=FTP,FTPS,SFTP]
+//   bench_ftp [megabytes=200] [rounds=3] [kinds=FTP,FTPS,FTPS-vsftpd,SFTP]
 
 #include "FtpTestServer.h"
 #include "SshTestServer.h"
+#include "VsftpdTestServer.h"
 #include "definition/ProgramSettings.h"
 #include "TestSupport.h"
 
@@ -99,12 +102,16 @@ double median(std::vector<double> values)
 struct Server {
     std::unique_ptr<test::FtpTestServer> ftp;
     std::unique_ptr<test::SshTestServer> ssh;
+    std::unique_ptr<test::VsftpdTestServer> vsftpd;
     FtpSiteEndpoint site;
     QStringList curlLogin;
     QString urlBase;
+    QString siteFolder; // where path("") is, seen from the site's log-in folder
 
     QString path(const QString& relative) const
     {
+        if (vsftpd)
+            return vsftpd->path(relative);
         return ftp ? ftp->path("home/" + relative) : ssh->path(relative);
     }
 };
@@ -128,6 +135,21 @@ Server startServer(const QString& kind, const QString& knownHostsFile)
         server.curlLogin = {"-k", "--key", server.ssh->userKeyFile(), "--pubkey", server.ssh->userKeyFile() + ".pub",
                             "--user", server.ssh->user() + ":"};
         server.urlBase = QString("sftp://127.0.0.1:%1/~/").arg(server.ssh->port());
+        return server;
+    }
+    if (kind == "FTPS-vsftpd") {
+        server.vsftpd = std::make_unique<test::VsftpdTestServer>();
+        if (!server.vsftpd->start(&error))
+            throw Error(error);
+        server.site.port = QString::number(server.vsftpd->port());
+        server.site.user = test::VsftpdTestServer::kUser;
+        server.site.password = test::VsftpdTestServer::kPassword;
+        server.site.security = kFtpsWord;
+        server.site.fingerprint = server.vsftpd->certificateFingerprint();
+        server.curlLogin = {"--user", server.site.user + ":" + server.site.password, "--ssl-reqd", "-k"};
+        // The log-in starts above the files folder.
+        server.siteFolder = "files/";
+        server.urlBase = QString("ftp://127.0.0.1:%1/files/").arg(server.vsftpd->port());
         return server;
     }
     test::FtpTestServer::Options options;
@@ -156,7 +178,7 @@ int main(int argc, char* argv[])
 {
     const qint64 megabytes = argc > 1 ? QString(argv[1]).toLongLong() : 200;
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 3;
-    const QStringList kinds = (argc > 3 ? QString(argv[3]) : QString("FTP,FTPS,SFTP")).split(',');
+    const QStringList kinds = (argc > 3 ? QString(argv[3]) : QString("FTP,FTPS,FTPS-vsftpd,SFTP")).split(',');
     const qint64 bytes = megabytes * 1024 * 1024;
     try {
         QTemporaryDir work;
@@ -172,16 +194,16 @@ int main(int argc, char* argv[])
         const auto clients = MakeFtpClientFactory(ctx);
         TransferEngine engine(ctx, *clients);
 
-        std::printf("%lld MB, %d rounds, median seconds (servers on 127.0.0.1: pyftpdlib for FTP and FTPS, sshd "
-                    "for SFTP)\n",
+        std::printf("%lld MB, %d rounds, median seconds (servers on 127.0.0.1: pyftpdlib for FTP and FTPS, vsftpd "
+                    "for FTPS-vsftpd, sshd for SFTP)\n",
                     megabytes, rounds);
-        std::printf("%-6s %-10s %10s %10s %8s %12s %12s\n", "kind", "direction", "project", "curl", "ratio",
+        std::printf("%-11s %-10s %10s %10s %8s %12s %12s\n", "kind", "direction", "project", "curl", "ratio",
                     "project MB/s", "curl MB/s");
         for (const QString& kind : kinds) {
             const Server server = startServer(kind, KnownHostsPath(ctx));
             auto site = [&](const QString& folder, const QString& flag) {
                 FtpSiteEndpoint s = server.site;
-                s.workingDirectory = folder;
+                s.workingDirectory = server.siteFolder + folder;
                 s.flag = flag;
                 return BuildFtpSiteEntry(s);
             };
@@ -214,7 +236,7 @@ int main(int argc, char* argv[])
             }
             auto row = [&](const char* name, const std::vector<double>& ours, const std::vector<double>& theirs) {
                 const double a = median(ours), b = median(theirs);
-                std::printf("%-6s %-10s %10.3f %10.3f %8.2f %12.1f %12.1f\n", qPrintable(kind), name, a, b, a / b,
+                std::printf("%-11s %-10s %10.3f %10.3f %8.2f %12.1f %12.1f\n", qPrintable(kind), name, a, b, a / b,
                             megabytes / a, megabytes / b);
             };
             row("upload", projectUp, curlUp);

@@ -10,8 +10,8 @@
 #                                    (SKIP_LARGE_IMPORT=1 leaves that out: it takes many minutes)
 #   packing a 64 MB data file        PackDataFile       vs zip -9 (time and size), unpacking vs unzip
 #   sealing that packed file         SealFile           vs packing it; opening it vs unpacking it
-#   FTP, FTPS, SFTP up and down,     TransferFiles      vs curl, same local server
-#   200 MB each                                           (curl --ssl-reqd, sftp://)
+#   FTP, FTPS, SFTP up and down,     TransferFiles      vs curl, same local server (FTPS against
+#   200 MB each                                           pyftpdlib and vsftpd; curl --ssl-reqd, sftp://)
 #   the centre's day                 vantreo --run-task vs isql-fb, one script per file: 100 stores' daily
 #                                    files (20 with --quick) in one Process In run, embedded and on a server
 #   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
@@ -132,11 +132,12 @@ row "seal the packed file (s)" "$seal_ours" "$seal_pack" "PackDataFile, same fil
 row "open the sealed file (s)" "$open_ours" "$open_unpack" "ExtractDataFile, same file" "$(ratio "$open_ours" "$open_unpack")"
 
 # ------------------------------------------------------------------ FTP
-echo "FTP, FTPS, SFTP: $FTP_MB MB" >&2
+echo "FTP, FTPS (pyftpdlib and vsftpd), SFTP: $FTP_MB MB" >&2
 "$B/bench_ftp" "$FTP_MB" "$ROUNDS" >"$work/ftp.txt"
 while read -r kind direction ours curl _; do
   reference="curl"
   [ "$kind" = FTPS ] && reference="curl --ssl-reqd"
+  [ "$kind" = FTPS-vsftpd ] && reference="curl --ssl-reqd, vsftpd"
   [ "$kind" = SFTP ] && reference="curl sftp://"
   row "$kind $direction $FTP_MB MB (s)" "$ours" "$curl" "$reference" "$(ratio "$ours" "$curl")"
 done < <(awk '$2 == "upload" || $2 == "download"' "$work/ftp.txt")

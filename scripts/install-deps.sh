@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-svg-dev libsodium-dev
   libssl-dev openssl ca-certificates python3-openssl openssh-server
   libsystemd-dev dpkg-dev lintian
+  vsftpd
 )
 
 if [ "${1:-}" = "--list" ]; then
@@ -43,7 +44,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-# firebird3.0-server and openssh-server bring the server binaries the tests start on ports
+# firebird3.0-server, openssh-server and vsftpd bring the server binaries the tests start on ports
 # of their own; their system services are not wanted here, so services are kept from starting during the
 # install (the usual policy-rc.d mechanism; one already present is left as it is).
 POLICY=/usr/sbin/policy-rc.d

@@ -23,6 +23,14 @@ namespace {
 // big files move in fewer callbacks.
 constexpr long kBufferSize = 256 * 1024;
 
+// The longest a request waits for its sockets before libcurl looks again.
+// libcurl (7.88) sometimes names no socket, or only the data connection while
+// the answer comes on the control connection (while an FTP data connection is
+// set up, a listing starts, or TYPE is answered), and then sleeps out its own
+// default of a second per request: over FTPS to a fast server that was most
+// of a download's time.
+constexpr int kLongestWaitMs = 10;
+
 size_t onReply(char* data, size_t size, size_t count, void* self)
 {
     const size_t bytes = size * count;
@@ -159,8 +167,9 @@ void CurlLink::open(const FtpSettings& settings)
     password_ = settings.password.toUtf8();
     passphrase_ = settings.keyPassphrase.toUtf8();
     curl_ = curl_easy_init();
-    if (!curl_) {
-        wipeSecrets();
+    multi_ = curl_ ? curl_multi_init() : nullptr;
+    if (!curl_ || !multi_) {
+        close();
         throw Error(Texts::FtpNotConnected);
     }
 }
@@ -175,9 +184,14 @@ void CurlLink::markConnected()
 void CurlLink::close()
 {
     if (curl_) {
-        curl_easy_cleanup(curl_); // says goodbye to the server and closes the connection
+        curl_easy_cleanup(curl_);
         curl_ = nullptr;
     }
+    if (multi_) {
+        curl_multi_cleanup(multi_); // says goodbye to the server and closes the connection
+        multi_ = nullptr;
+    }
+    linked_ = false;
     wipeSecrets();
     if (connected_) {
         connected_ = false;
@@ -280,15 +294,15 @@ int CurlLink::run(CurlRequest& request)
     }
     protocol_.applyOptions(curl, request);
 
-    const bool linkBefore = hasLiveConnection();
-    const CURLcode code = curl_easy_perform(curl);
+    bool linkBefore = false;
+    bool linkAfter = false;
+    const int code = perform(linkBefore, linkAfter);
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(quote);
     curl_slist_free_all(postQuote);
 
     // Report a connection the server dropped, and the new one made after it.
-    const bool linkAfter = hasLiveConnection();
     if (connected_ && events_ && linkBefore != linkAfter) {
         if (linkAfter)
             events_->connected();
@@ -296,6 +310,34 @@ int CurlLink::run(CurlRequest& request)
             events_->disconnected();
     }
     return code;
+}
+
+int CurlLink::perform(bool& linkBefore, bool& linkAfter)
+{
+    if (curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    linkBefore = linked_;
+    int result = CURLE_FAILED_INIT; // until libcurl reports the request done
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi_, &running) != CURLM_OK)
+            break;
+        if (!running)
+            break;
+        long wanted = -1;
+        curl_multi_timeout(multi_, &wanted);
+        const int waitMs = wanted >= 0 && wanted < kLongestWaitMs ? static_cast<int>(wanted) : kLongestWaitMs;
+        if (curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr) != CURLM_OK)
+            break;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
+            result = message->data.result;
+    }
+    // libcurl finds the handle's connection only while the handle is in the multi handle.
+    linkAfter = linked_ = hasLiveConnection();
+    curl_multi_remove_handle(multi_, curl_);
+    return result;
 }
 
 bool CurlLink::hasLiveConnection() const

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace vantreo {
 
@@ -59,7 +60,8 @@ public:
 // way on it: the log-in values, time-outs, a stalled transfer given up after
 // the read time-out, progress work events, the connected / disconnected events
 // (also for a connection the server dropped and libcurl made anew), and error
-// texts without the password. libcurl keeps the connection between requests.
+// texts without the password. libcurl keeps the connection between requests
+// (in the multi handle that drives each request).
 class CurlLink {
 public:
     CurlLink(CurlProtocol& protocol, FtpEvents* events);
@@ -96,12 +98,17 @@ public:
 
 private:
     int transferFile(CurlRequest& request, QFile& file);
+    // Runs the prepared request to its end; the libcurl result. `linkBefore` and
+    // `linkAfter`: whether a live connection was there before and after it.
+    int perform(bool& linkBefore, bool& linkAfter);
     bool hasLiveConnection() const;
     void wipeSecrets();
 
     CurlProtocol& protocol_;
     FtpEvents* events_;
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr; // drives curl_ and keeps its connection between requests
+    bool linked_ = false;    // the last request left a connection in multi_
     bool connected_ = false;
     QByteArray user_;
     QByteArray password_;

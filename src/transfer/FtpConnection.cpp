@@ -74,6 +74,10 @@ void FtpConnection::connect(const FtpSettings& settings)
     if (!complete || !IsPlainHost(settings.host) || HasControlCharacter(settings.user)
         || HasControlCharacter(settings.password))
         throw Error(Texts::FtpBadSettings);
+    if (settings.security == LinkSecurity::Ftps && !settings.passive && !ActiveFtpsDataProtected())
+        throw Error(QString("FTPS: active mode is not used: libcurl %1 would make its data connections without TLS "
+                            "(8.0.0 or later protects them); choose passive mode for this site")
+                        .arg(curl_version_info(CURLVERSION_NOW)->version));
 
     secure_ = settings.security == LinkSecurity::Ftps;
     tls_.reset(settings.certificateFingerprint);
@@ -255,6 +259,11 @@ void FtpConnection::prepareProgress(const QString& caption, qint64 maximum)
 {
     if (link_.events())
         link_.events()->beginFile(caption, maximum);
+}
+
+bool ActiveFtpsDataProtected()
+{
+    return curl_version_info(CURLVERSION_NOW)->version_num >= 0x080000;
 }
 
 } // namespace vantreo

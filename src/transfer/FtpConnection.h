@@ -36,8 +36,9 @@ public:
     FtpConnection& operator=(const FtpConnection&) = delete;
 
     // Plain FTP or FTPS, by settings.security. Raises when a setting is empty or
-    // invalid (the server is then never contacted), when the server cannot be
-    // verified (ServerNotVerified), or when the log-in fails or times out.
+    // invalid, or FTPS is to use active mode where libcurl cannot protect it (the
+    // server is then never contacted), when the server cannot be verified
+    // (ServerNotVerified), or when the log-in fails or times out.
     void connect(const FtpSettings& settings) override;
     bool isConnected() const override;
     // Closes the session and forgets the password; reports "disconnected" when it was connected.
@@ -71,5 +72,11 @@ private:
     QByteArray baseUrl_;  // scheme, host and port
     QStringList cwd_;     // segments entered since log-in
 };
+
+// Whether this process's libcurl puts TLS on the data connections of active
+// mode: before 8.0.0 it makes them in clear after "PROT P", so a file would
+// cross the network unprotected (or the server waits for a handshake that
+// never comes).
+bool ActiveFtpsDataProtected();
 
 } // namespace vantreo

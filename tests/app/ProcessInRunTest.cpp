@@ -2,11 +2,12 @@
 // processing folder of another, whose Process In run imports it: both through
 // the built program, `vantreo --run-task N`. The databases are opened embedded
 // (plain paths) or through a real Firebird server ("host/port:path"); a
-// sealed link carries the file through a folder or an FTP site.
+// sealed link carries the file through a folder or an FTP, FTPS or SFTP site.
 #include "FirebirdTestServer.h"
 #include "FtpTestServer.h"
 #include "InstalledProgram.h"
 #include "SampleDatabases.h"
+#include "SshTestServer.h"
 #include "TestSupport.h"
 #include "definition/EndpointEntry.h"
 #include "engine/Database.h"
@@ -170,7 +171,78 @@ QString TaskOneErrors(const QString& folder)
 } // namespace
 
 // How the file goes from one installation to the other.
-enum class Transport { Folder, Ftp };
+enum class Transport { Folder, Ftp, Ftps, Sftp };
+
+// The way between the two installations in `dir`: the sender's destination
+// entry, the receiver's endpoint sections and where the file waits between the
+// runs; with a server (started here on 127.0.0.1) that both sites verify.
+struct LinkWay {
+    std::unique_ptr<test::FtpTestServer> ftp;
+    std::unique_ptr<test::SshTestServer> ssh;
+    QString outbound;
+    QString receiverEndpoints;
+    QString carried;
+
+    void open(Transport transport, const QString& dir, const QString& inFolder)
+    {
+        if (transport == Transport::Folder) {
+            outbound = "*D*->" + inFolder + "->F";
+            carried = inFolder + "/File0001.dat";
+            return;
+        }
+        QString error;
+        FtpSiteEndpoint site{"127.0.0.1", {}, "link", "Link-pw1", "drop", "T", "T"};
+        if (transport == Transport::Sftp) {
+            test::SshTestServer::Options options;
+            options.keyPassphrase = "Key-pw 5";
+            ssh = std::make_unique<test::SshTestServer>(options);
+            ASSERT_TRUE(ssh->start(&error)) << qPrintable(error);
+            QDir().mkpath(ssh->path("drop"));
+            site.port = QString::number(ssh->port());
+            site.user = ssh->user();
+            site.password.clear();
+            site.security = kSftpWord;
+            site.keyFile = ssh->userKeyFile();
+            site.keyPassphrase = options.keyPassphrase;
+            // Both installations know the server's host key.
+            for (const char* installation : {"/out/", "/in/"})
+                test::writeFileBytes(dir + installation + "vantreo.known_hosts", ssh->hostKeyLine().toUtf8() + "\n");
+            carried = ssh->path("drop/File0001.dat");
+        } else {
+            test::FtpTestServer::Options options;
+            options.tls = transport == Transport::Ftps;
+            ftp = std::make_unique<test::FtpTestServer>(options);
+            ftp->addUser("link", "Link-pw1", "link");
+            ASSERT_TRUE(ftp->start(&error)) << qPrintable(error);
+            QDir().mkpath(ftp->path("link/drop"));
+            site.port = QString::number(ftp->port());
+            if (options.tls) {
+                site.security = kFtpsWord;
+                site.fingerprint = ftp->certificateFingerprint();
+            }
+            carried = ftp->path("link/drop/File0001.dat");
+        }
+        outbound = BuildFtpSiteEntry(site);
+        receiverEndpoints = "[1_Source]\nSource_File_Count=1\nSource_File_1=" + outbound + "\n"
+                            "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->" + inFolder +
+                            "->F\n";
+    }
+};
+
+std::string TransportName(Transport transport)
+{
+    switch (transport) {
+    case Transport::Folder:
+        return "Folder";
+    case Transport::Ftp:
+        return "Ftp";
+    case Transport::Ftps:
+        return "Ftps";
+    case Transport::Sftp:
+        return "Sftp";
+    }
+    return {};
+}
 
 class SealedLinkRun : public ::testing::TestWithParam<Transport> {};
 
@@ -189,26 +261,10 @@ TEST_P(SealedLinkRun, OnlyAReceiverWithTheSendersLinkKeyImportsItsFile)
     // Where the sender puts the file and the receiver finds it.
     const QString inFolder = dir.path() + "/in/Data/Task0001";
     QDir().mkpath(inFolder);
-    std::unique_ptr<test::FtpTestServer> server;
-    QString outbound, receiverEndpoints, carried;
-    if (GetParam() == Transport::Ftp) {
-        server = std::make_unique<test::FtpTestServer>();
-        server->addUser("link", "Link-pw1", "link");
-        QString error;
-        ASSERT_TRUE(server->start(&error)) << qPrintable(error);
-        QDir().mkpath(server->path("link/drop"));
-        const QString site =
-            BuildFtpSiteEntry({server->host(), QString::number(server->port()), "link", "Link-pw1", "drop", "T", "T"});
-        outbound = site;
-        receiverEndpoints = "[1_Source]\nSource_File_Count=1\nSource_File_1=" + site + "\n"
-                            "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->" + inFolder +
-                            "->F\n";
-        carried = server->path("link/drop/File0001.dat");
-    } else {
-        outbound = "*D*->" + inFolder + "->F";
-        carried = inFolder + "/File0001.dat";
-    }
-
+    LinkWay way;
+    way.open(GetParam(), dir.path(), inFolder);
+    if (HasFatalFailure())
+        return;
     const QString outFolder = dir.path() + "/out/Data/Task0001";
     const RunResult out = RunTaskOne(
         dir.path() + "/out",
@@ -217,17 +273,17 @@ TEST_P(SealedLinkRun, OnlyAReceiverWithTheSendersLinkKeyImportsItsFile)
         "Processing_Directory=" + outFolder + "\nProcessing_File_Dat=1\nProcessing_File_Store_Zone=0,0,-1,0\n"
         "Processing_Link_Key=" + StoredLinkKey(key) + "\n"
         "[1_Source]\nSource_File_Count=1\nSource_File_1=*F*->" + outFolder + "/File0001.dat->T\n"
-        "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=" + outbound + "\n");
+        "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=" + way.outbound + "\n");
     ASSERT_EQ(out.exitCode, 0) << qPrintable(out.out);
-    ASSERT_TRUE(IsSealedFile(carried)) << qPrintable(out.out);
-    const QByteArray sealed = test::readFileBytes(carried);
+    ASSERT_TRUE(IsSealedFile(way.carried)) << qPrintable(out.out);
+    const QByteArray sealed = test::readFileBytes(way.carried);
 
     const auto receive = [&](const LinkKey& with) {
         return RunTaskOne(dir.path() + "/in",
                           "[Setting]\nLog_Events=1\nTotal_Count=1\n[Database]\nDB_Filename_BackEnd=" + receiving +
                               "\n[1]\nGeneral_Task_Name=Receive\nSchedule_Type=6\nProcessing_Type=1\n"
                               "Processing_Directory=" + inFolder + "\nProcessing_Link_Key=" + StoredLinkKey(with) +
-                              "\n" + receiverEndpoints);
+                              "\n" + way.receiverEndpoints);
     };
     const auto zones = [&] {
         Database database;
@@ -250,14 +306,13 @@ TEST_P(SealedLinkRun, OnlyAReceiverWithTheSendersLinkKeyImportsItsFile)
     EXPECT_TRUE(TaskOneErrors(dir.path() + "/in").contains("Refused " + received + ": it does not open"))
         << qPrintable(TaskOneErrors(dir.path() + "/in"));
 
-    test::writeFileBytes(carried, sealed);
+    test::writeFileBytes(way.carried, sealed);
     const RunResult own = receive(key);
     ASSERT_EQ(own.exitCode, 0) << qPrintable(own.out);
     EXPECT_GT(zones(), 0);
     EXPECT_EQ(test::readFileBytes(received + ".old"), sealed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, SealedLinkRun, ::testing::Values(Transport::Folder, Transport::Ftp),
-                         [](const ::testing::TestParamInfo<Transport>& info) {
-                             return info.param == Transport::Folder ? "Folder" : "Ftp";
-                         });
+INSTANTIATE_TEST_SUITE_P(Transports, SealedLinkRun,
+                         ::testing::Values(Transport::Folder, Transport::Ftp, Transport::Ftps, Transport::Sftp),
+                         [](const ::testing::TestParamInfo<Transport>& info) { return TransportName(info.param); });

@@ -1,5 +1,6 @@
 #include "SshTestServer.h"
 
+#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -7,10 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,38 +30,6 @@ bool runTool(const QString& program, const QStringList& args, QString* error, QB
     if (out)
         *out = tool.readAllStandardOutput();
     return ok;
-}
-
-// A port nobody listens on right now.
-int freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe >= 0)
-        ::close(probe);
-    return port;
-}
-
-void stopProcess(std::unique_ptr<QProcess>& process)
-{
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        process->closeWriteChannel();
-        process->terminate();
-        if (!process->waitForFinished(3000)) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
-    process.reset();
 }
 
 } // namespace
@@ -108,7 +74,7 @@ bool SshTestServer::start(QString* error)
         ::mkdir("/run/sshd", 0755);
 
     for (int attempt = 0; attempt < 5 && !sshd_; ++attempt) {
-        port_ = freePort();
+        port_ = FreeLoopbackPort();
         const QString config = QString("ListenAddress 127.0.0.1\n"
                                        "Port %1\n"
                                        "HostKey %2/host_key\n"
@@ -142,7 +108,7 @@ bool SshTestServer::start(QString* error)
         }
         if (!listening) {
             // Another process may have taken the port in between: try another one.
-            stopProcess(sshd_);
+            StopServerProcess(sshd_);
         }
     }
     if (!sshd_)
@@ -171,8 +137,8 @@ bool SshTestServer::start(QString* error)
 
 void SshTestServer::stop()
 {
-    stopProcess(relay_);
-    stopProcess(sshd_);
+    StopServerProcess(relay_);
+    StopServerProcess(sshd_);
     relayPort_ = 0;
 }
 

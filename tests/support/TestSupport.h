@@ -149,4 +149,8 @@ QString readFileText(const QString& path);
 QByteArray readFileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);
 
+// A TCP port of 127.0.0.1 nobody listens on right now (0 when none was found).
+// Another process may take it before the caller binds: servers retry on failure.
+int FreeLoopbackPort();
+
 } // namespace vantreo::test
