@@ -83,6 +83,8 @@ inline constexpr const char* ConnectFail = "Connect Fail";
 inline constexpr const char* Disconnect = "Disconnect";
 inline constexpr const char* Connected = "Connected";
 inline constexpr const char* NotAValidInteger = "'%1' is not a valid integer value";
+// An endpoint list whose stored count is more than the editor can make.
+inline constexpr const char* EndpointCountCut = "%1 %2 is more than %3: only the first %3 entries are read";
 
 // FTP progress display and FTP connection errors.
 inline constexpr const char* ProgressDisconnected = "Disconnected";
