@@ -73,6 +73,12 @@ inline constexpr const char* SourceDeleteError = "Source Delete Error";
 inline constexpr const char* SourcePathNotFound = "Source Path Not Found";
 inline constexpr const char* DestinationPathNotFound = "Destination Path Not Found";
 inline constexpr const char* FtpToFtpNotAvailable = "FTP To FTP Not Available";
+// Why a copy failed, when its destination folder is missing.
+inline constexpr const char* NoSuchDirectory = "No such directory";
+// A source flagged for deletion that stays, and why.
+inline constexpr const char* SourceKept = "Source Kept";
+inline constexpr const char* KeptDestinationDiffers = "a destination holds a different file under this name";
+inline constexpr const char* KeptChangedSinceSent = "changed since it was sent: kept for the next run";
 inline constexpr const char* Host = "Host";
 inline constexpr const char* Total = "Total";
 inline constexpr const char* Files = "Files";

@@ -7,6 +7,7 @@
 #include "transfer/FtpEvents.h"
 #include "transfer/TransferPaths.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
@@ -73,6 +74,10 @@ bool parseMlsdLine(const QByteArray& line, FtpListItem& item)
             item.isDirectory = type == "dir";
         } else if (key == "size") {
             item.size = value.toLongLong();
+        } else if (key == "modify") {
+            // "YYYYMMDDHHMMSS", perhaps with a fraction; always UTC.
+            item.modified = QDateTime::fromString(QString::fromLatin1(value.left(14)), "yyyyMMddHHmmss");
+            item.modified.setTimeSpec(Qt::UTC);
         }
     }
     return true;
@@ -180,6 +185,8 @@ struct FtpConnection::Operation {
         item.name = NameFromBytes(QByteArray(file->filename));
         item.isDirectory = file->filetype == CURLFILETYPE_DIRECTORY;
         item.size = (file->flags & CURLFINFOFLAG_KNOWN_SIZE) ? static_cast<qint64>(file->size) : 0;
+        if (file->flags & CURLFINFOFLAG_KNOWN_TIME)
+            item.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(file->time), Qt::UTC);
         static_cast<Operation*>(self)->items << item;
         return CURL_CHUNK_BGN_FUNC_SKIP;
     }

@@ -35,6 +35,7 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
 {
     session.client = factory.createClient();
     const Endpoint& site = session.site;
+    QString reason = Texts::FtpBadSettings;
     if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
         if (!site.portValid)
             throw Error(QString(Texts::NotAValidInteger).arg(site.portText));
@@ -47,14 +48,15 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
             settings.password = site.password;
             settings.passive = site.passive;
             session.client->connect(settings);
-        } catch (const std::exception&) {
-            run.sourceFailed = true;
+        } catch (const std::exception& e) {
+            reason = QString::fromLocal8Bit(e.what());
         }
     }
     // The clear password is not needed again; do not keep it.
     session.site.password.clear();
     if (!session.client->isConnected()) {
-        run.sourceFailed = true;
+        // The client's reasons never carry the password.
+        run.failStep(eventLine(session, side, Texts::ConnectFail) + ": " + reason);
         ReportConnectFail(run, session, side);
         return;
     }
@@ -71,8 +73,10 @@ void EnterWorkingDirectory(TransferRun& run, FtpSession& session, const char* si
         try {
             session.client->changeDir(segment);
         } catch (const std::exception&) {
-            run.sourceFailed = true;
             session.pathFailed = true;
+            run.failStep(session.site.host + " " +
+                         (QString(side) == kSourceSide ? Texts::SourcePathNotFound : Texts::DestinationPathNotFound) +
+                         " " + session.workingDirectory);
             run.logBoth(Texts::Source, pairSource);
             run.logBoth(QString(side) == kSourceSide ? Texts::SourcePathNotFound : Texts::DestinationPathNotFound,
                         session.workingDirectory);
