@@ -3,9 +3,12 @@
 
 namespace vantreo {
 
-void WriteStatementError(AppContext& context, int task, const QString& statement)
+void WriteStatementError(AppContext& context, int task, const QString& statement, const QString& reason)
 {
-    context.logErrorLine(task, context.regional.formatDateTime(context.clock.now()) + "   " + statement + "\r\n");
+    QString entry = context.regional.formatDateTime(context.clock.now()) + "   " + statement + "\r\n";
+    if (!reason.isEmpty())
+        entry += "   " + reason.simplified();
+    context.logErrorLine(task, entry);
 }
 
 } // namespace vantreo

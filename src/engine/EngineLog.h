@@ -7,7 +7,8 @@ class AppContext;
 
 // The error line of a failed statement, to the program's and the task's error
 // files: the date and time, three blanks, and the statement as the query holds
-// it (ending in a line break).
-void WriteStatementError(AppContext& context, int task, const QString& statement);
+// it (ending in a line break). A `reason` (the database's own message) follows
+// on the next line, after three blanks.
+void WriteStatementError(AppContext& context, int task, const QString& statement, const QString& reason = {});
 
 } // namespace vantreo

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace vantreo {
 
@@ -29,7 +30,7 @@ std::vector<CatalogueColumn> sectionColumns(AppContext& context, Query& query, c
     try {
         catalogue = ReadColumnCatalogue(query, request.table);
     } catch (const Error& failure) {
-        WriteStatementError(context, request.task, query.sql());
+        WriteStatementError(context, request.task, query.sql(), failure.text());
         throw Error("Cannot read the columns of " + request.table + ": " + failure.text());
     }
     if (summary) {
@@ -93,6 +94,16 @@ private:
     DataFileOutput* output_;
 };
 
+// Ends a section that wrote nothing; a file that cannot be finished is not whole.
+void finishFile(SectionFile& file)
+{
+    try {
+        file.finish();
+    } catch (const Error& failure) {
+        throw DataFileIncomplete(failure.text());
+    }
+}
+
 // Rows between two looks at the stop flag and the progress display.
 constexpr qint64 kRowsPerCheck = 256;
 // At most four progress texts a second: the first and the last row always show.
@@ -136,7 +147,13 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
     const int n = static_cast<int>(columns.size());
 
-    SectionFile file(request.file, request.output);
+    std::optional<SectionFile> opened;
+    try {
+        opened.emplace(request.file, request.output);
+    } catch (const Error& failure) {
+        throw DataFileIncomplete(failure.text());
+    }
+    SectionFile& file = *opened;
     qint64 rowCount = 0;
     if (n > 0) {
         query.setSql(request.selectStatement);
@@ -144,15 +161,17 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             // One snapshot for the count and the rows, so RECORDNO matches the record lines.
             query.open(Isolation::Snapshot);
             rowCount = query.countRows();
-        } catch (const Error&) {
-            WriteStatementError(context, request.task, query.sql());
+        } catch (const Error& failure) {
+            // Nothing of the section is written: the table is left out, the file stays whole.
+            WriteStatementError(context, request.task, query.sql(), failure.text());
             query.close();
-            rowCount = 0;
+            finishFile(file);
+            throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
         }
     }
     if (rowCount == 0) {
         query.close();
-        file.finish();
+        finishFile(file);
         return;
     }
 
@@ -196,9 +215,15 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         file.write(lines);
         query.close();
         file.finish();
-    } catch (...) {
+    } catch (const ExportStopped&) {
         query.close();
         throw;
+    } catch (const std::exception& failure) {
+        // The section has begun: what is in the file is cut short.
+        query.close();
+        const QString reason = dynamic_cast<const Error*>(&failure) ? static_cast<const Error&>(failure).text()
+                                                                     : QString::fromLocal8Bit(failure.what());
+        throw DataFileIncomplete("The section of " + request.table + " is incomplete: " + reason);
     }
 }
 

@@ -113,6 +113,8 @@ inline constexpr const char* SvrKirrelLabel = " SvrKirrel ";
 inline constexpr const char* KirrelLabel = " Kirrel ";
 inline constexpr const char* LodrinLabel = " Lodrin ";
 inline constexpr const char* ProcessingOut = "Processing Out";
+// Process Out makes no file when a chosen category's database is not open.
+inline constexpr const char* CategoriesNotConnected = "Database Not Connected for the categories ";
 inline constexpr const char* ProcessingIn = "Processing In";
 inline constexpr const char* SectionOk = "Ok";
 inline constexpr const char* SectionError = "Error";
