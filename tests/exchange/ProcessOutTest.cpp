@@ -128,14 +128,21 @@ protected:
         request.svrKirrelSummary = runRequest.svrKirrelSummary;
     }
 
-    ProcessOutResult run(const std::atomic_bool* stopFlag = nullptr)
+    // Task 7's request as a run of it starts: its values, caption and file number.
+    ProcessOutRequest taskRequest()
     {
-        QueryQuartet queries{b, f, o, t};
         ProcessOutRequest request;
         takeTaskValues(request);
         request.task = 7;
         request.caption = "7.Send";
         request.fileNumber = "7";
+        return request;
+    }
+
+    ProcessOutResult run(const std::atomic_bool* stopFlag = nullptr)
+    {
+        QueryQuartet queries{b, f, o, t};
+        ProcessOutRequest request = taskRequest();
         request.datDateTimeFiles = installation.context().datDateTimeFiles;
         request.stop = stopFlag;
         request.dateSuffix = &suffix;
@@ -347,11 +354,7 @@ TEST_F(ProcessOutTest, ACategoryWhoseDatabaseIsNotOpenMakesNoFileAtAll)
     Database closed;
     Query shut(closed);
     QueryQuartet queries{shut, f, o, t};
-    ProcessOutRequest request;
-    takeTaskValues(request);
-    request.task = 7;
-    request.caption = "7.Send";
-    request.fileNumber = "7";
+    ProcessOutRequest request = taskRequest();
     QString exported = "unset";
     request.exportedDataFile = &exported;
     try {
