@@ -137,6 +137,7 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destina
                 // This file stays on the server; the others still go.
                 run.noteFileFailed(name);
                 run.logCopyError(local, QString::fromUtf8(e.what()));
+                run.failIfNoFolder(directory);
             }
         }
     } catch (const std::exception& e) {

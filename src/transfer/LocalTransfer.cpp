@@ -46,6 +46,8 @@ void copyAndReport(TransferRun& run, const QString& source, const QString& desti
     } else {
         run.noteFileFailed(source);
         run.logCopyError(destination, reason);
+        if (reason == Texts::NoSuchDirectory)
+            run.failIfNoFolder(destination.left(destination.size() - FileNameOf(destination).size()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "transfer/TransferRun.h"
 #include "definition/RunRequest.h"
 #include "shell/AppContext.h"
+#include "shell/LocalFiles.h"
 #include "shell/Texts.h"
 
 #include <cmath>
@@ -35,6 +36,16 @@ void TransferRun::failStep(const QString& reason)
 {
     sourceFailed = true;
     request.report.fail(reason);
+}
+
+void TransferRun::failIfNoFolder(const QString& folder)
+{
+    if (IsLocalFolder(folder))
+        return;
+    QString shown = folder;
+    while (shown.size() > 1 && shown.endsWith('/'))
+        shown.chop(1);
+    failStep(QString(Texts::DestinationCopyError) + " " + shown + " (" + Texts::NoSuchDirectory + ")");
 }
 
 int TransferRun::percentage() const

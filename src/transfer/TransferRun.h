@@ -43,6 +43,9 @@ public:
     // The step could not do its job for a pair or a source (a refused login, a
     // folder that cannot be entered, a pair that cannot be served): the run fails.
     void failStep(const QString& reason);
+    // A copy failed into a local folder that is not there: no file can reach
+    // it, so the pair cannot be served at all and the step fails (once per folder).
+    void failIfNoFolder(const QString& folder);
 
     // Clears the per-source state.
     void beginSource();

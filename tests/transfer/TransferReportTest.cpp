@@ -40,9 +40,15 @@ TEST_F(TransferReportTest, EachKindOfTroubleIsReportedForWhatItIs)
         {"the data file of this run's export not there",
          [&](const QString& b) { return Lists{{BuildFileEntry(b + "/out/none.dat", "T")}, {BuildDirectoryEntry(b + "/in", "F")}}; },
          true, false, "", "1 file failed", "Source Not Found"},
-        {"a destination folder that is missing",
+        {"a destination folder that is missing fails the step",
          [&](const QString& b) { return Lists{{BuildDirectoryEntry(b + "/full", "T")}, {BuildDirectoryEntry(b + "/absent", "F")}}; },
-         false, false, "", "2 files failed", "a.dat (No such directory)"},
+         false, true, "/absent (No such directory)", "2 files failed", "a.dat (No such directory)"},
+        {"a destination folder of an FTP source that is missing fails the step",
+         [&](const QString& b) {
+             putRemote(QFileInfo(b).fileName() + "/a.dat", "a");
+             return Lists{{siteEntry("/" + QFileInfo(b).fileName(), "T")}, {BuildDirectoryEntry(b + "/absent", "F")}};
+         },
+         false, true, "/absent (No such directory)", "1 file failed", "a.dat"},
         {"one file of two cannot be written",
          [&](const QString& b) {
              QDir().mkpath(b + "/in/b.dat"); // a folder in its way
