@@ -225,6 +225,32 @@ TEST_F(RunTruth, EachFaultEndsInWhatReallyHappened)
              EXPECT_FALSE(log.contains("not the password"));
          }},
 
+        {"the destination folder is not there",
+         [](CaseFiles& s) {
+             test::writeFileBytes(s.at("out/a.dat"), "a");
+             return transferTask({BuildDirectoryEntry(s.at("out"), "T")}, {BuildDirectoryEntry(s.at("absent"), "F")});
+         },
+         1, "- Task Failed: Destination Copy Error ",
+         [](const CaseFiles& s, const QString& log) {
+             EXPECT_EQ(entries(s.at("out")), QStringList{"a.dat"});
+             EXPECT_FALSE(QFileInfo::exists(s.at("absent")));
+             EXPECT_TRUE(log.contains("Destination Copy Error " + s.at("absent") + " (No such directory)"))
+                 << log.toStdString();
+         }},
+
+        {"the FTP site's port is not a number",
+         [](CaseFiles& s) {
+             test::writeFileBytes(s.at("out/a.dat"), "a");
+             const QString site =
+                 BuildFtpSiteEntry({s.ftp->host(), "21x", kUser, kPassword, "/", "T", "T"});
+             return transferTask({BuildDirectoryEntry(s.at("out"), "T")}, {site});
+         },
+         1, "- Task Failed: '21x' is not a valid integer value",
+         [](const CaseFiles& s, const QString& log) {
+             EXPECT_EQ(entries(s.at("out")), QStringList{"a.dat"});
+             EXPECT_FALSE(log.contains(kPassword));
+         }},
+
         {"the destination already holds another file of that name",
          [](CaseFiles& s) {
              test::writeFileBytes(s.at("out/a.dat"), "newer data");
