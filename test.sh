@@ -5,7 +5,10 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/check-settings-keys.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVANTREO_SANITIZE=ON -DVANTREO_TESTS=ON >/dev/null
+# A compiler cache keeps a second build of the same sources quick.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DVANTREO_SANITIZE=ON -DVANTREO_TESTS=ON "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 # Everything the build used must come from the install list, or a fresh machine fails.
 scripts/check-deps.sh "$BUILD_DIR"

@@ -1,12 +1,16 @@
 // Moves one large file up and down through the transfer step (TransferFiles with
-// the program's FTP clients, temporary name and rename included) and through the
-// curl command line, against the same local pyftpdlib server, and prints the times.
+// the program's clients, temporary name and rename included) and through the
+// curl command line, against the same local server, and prints the times:
+// FTP and FTPS against pyftpdlib (FTPS with a throwaway certificate, pinned by
+// the project's site, curl with --ssl-reqd), SFTP against OpenSSH's sshd (the
+// host key in the installation's known-hosts file, a key log-in for both).
 // The step's fixed waits (1000 ms after a file, 500 ms after a disconnect) are
 // skipped: they are not transfer time.
 //
-//   bench_ftp [megabytes=200] [rounds=3]
+//   bench_ftp [megabytes=200] [rounds=3] [kinds=FTP,FTPS,SFTP]
 
 #include "FtpTestServer.h"
+#include "SshTestServer.h"
 #include "definition/ProgramSettings.h"
 #include "TestSupport.h"
 
@@ -15,6 +19,7 @@
 #include "definition/EndpointEntry.h"
 #include "definition/RunRequest.h"
 #include "transfer/FtpConnectionFactory.h"
+#include "transfer/SshHostKeys.h"
 #include "transfer/TransferEngine.h"
 
 #include <QElapsedTimer>
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace vantreo;
@@ -62,7 +68,7 @@ double seconds(const std::function<void()>& work)
 void runCurl(const QStringList& args)
 {
     QProcess curl;
-    curl.start("curl", QStringList{"-s", "-S", "--user", kUser + ":" + kPassword} + args);
+    curl.start("curl", QStringList{"-s", "-S"} + args);
     if (!curl.waitForFinished(-1) || curl.exitCode() != 0)
         throw Error("curl failed: " + QString::fromUtf8(curl.readAllStandardError()));
 }
@@ -88,21 +94,72 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// One kind of server: where its files are, the project's site entry, and curl's
+// arguments for a path below the folder sessions start in.
+struct Server {
+    std::unique_ptr<test::FtpTestServer> ftp;
+    std::unique_ptr<test::SshTestServer> ssh;
+    FtpSiteEndpoint site;
+    QStringList curlLogin;
+    QString urlBase;
+
+    QString path(const QString& relative) const
+    {
+        return ftp ? ftp->path("home/" + relative) : ssh->path(relative);
+    }
+};
+
+Server startServer(const QString& kind, const QString& knownHostsFile)
+{
+    Server server;
+    QString error;
+    server.site.host = "127.0.0.1";
+    server.site.passive = "T";
+    if (kind == "SFTP") {
+        server.ssh = std::make_unique<test::SshTestServer>();
+        if (!server.ssh->start(&error))
+            throw Error(error);
+        test::writeFileBytes(knownHostsFile, (server.ssh->hostKeyLine() + "\n").toUtf8());
+        server.site.port = QString::number(server.ssh->port());
+        server.site.user = server.ssh->user();
+        server.site.security = kSftpWord;
+        server.site.keyFile = server.ssh->userKeyFile();
+        // curl checks no host key here (-k); the project checks its known-hosts file.
+        server.curlLogin = {"-k", "--key", server.ssh->userKeyFile(), "--pubkey", server.ssh->userKeyFile() + ".pub",
+                            "--user", server.ssh->user() + ":"};
+        server.urlBase = QString("sftp://127.0.0.1:%1/~/").arg(server.ssh->port());
+        return server;
+    }
+    test::FtpTestServer::Options options;
+    options.tls = kind == "FTPS";
+    server.ftp = std::make_unique<test::FtpTestServer>(options);
+    server.ftp->addUser(kUser, kPassword, "home");
+    if (!server.ftp->start(&error))
+        throw Error(error);
+    server.site.port = QString::number(server.ftp->port());
+    server.site.user = kUser;
+    server.site.password = kPassword;
+    server.curlLogin = {"--user", kUser + ":" + kPassword};
+    if (options.tls) {
+        server.site.security = kFtpsWord;
+        server.site.fingerprint = server.ftp->certificateFingerprint();
+        // The certificate is self-signed: curl's check is left out (-k), the project pins it.
+        server.curlLogin << "--ssl-reqd" << "-k";
+    }
+    server.urlBase = QString("ftp://127.0.0.1:%1/").arg(server.ftp->port());
+    return server;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const qint64 megabytes = argc > 1 ? QString(argv[1]).toLongLong() : 200;
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 3;
+    const QStringList kinds = (argc > 3 ? QString(argv[3]) : QString("FTP,FTPS,SFTP")).split(',');
     const qint64 bytes = megabytes * 1024 * 1024;
     try {
         QTemporaryDir work;
-        test::FtpTestServer server;
-        server.addUser(kUser, kPassword, "home");
-        QString error;
-        if (!server.start(&error))
-            throw Error(error);
-        const QString url = QString("ftp://%1:%2/").arg(server.host()).arg(server.port());
         const QString source = work.path() + "/source.dat";
         writeRandomFile(source, bytes);
 
@@ -112,43 +169,58 @@ int main(int argc, char* argv[])
         NullFrontEnd frontEnd;
         AppContext ctx(work.path() + "/vantreo", clock, pause, frontEnd);
         LoadProgramSettings(ctx);
-        const auto ftp = MakeFtpClientFactory(ctx);
-        TransferEngine engine(ctx, *ftp);
-        auto site = [&](const QString& folder, const QString& flag) {
-            return BuildFtpSiteEntry(
-                {server.host(), QString::number(server.port()), kUser, kPassword, folder, flag, "T"});
-        };
-        // The project uploads into up/, curl into curl/; each then fetches the other's copy.
-        QDir().mkpath(server.path("home/up"));
-        QDir().mkpath(server.path("home/curl"));
-        const QString down = work.path() + "/down";
+        const auto clients = MakeFtpClientFactory(ctx);
+        TransferEngine engine(ctx, *clients);
 
-        std::vector<double> projectUp, curlUp, projectDown, curlDown;
-        for (int round = 0; round < rounds; ++round) {
-            setPair(ctx, BuildFileEntry(source, "F"), site("up", "T"));
-            projectUp.push_back(seconds([&] { RunRequest r = MakeRunRequest(ctx, 1, false, "1.Bench"); engine.TransferFiles(r); }));
-            curlUp.push_back(seconds([&] { runCurl({"-T", source, url + "curl/source.dat"}); }));
-            QDir(down).removeRecursively();
-            QDir().mkpath(down);
-            setPair(ctx, site("curl", "F"), BuildDirectoryEntry(down, "F"));
-            projectDown.push_back(seconds([&] { RunRequest r = MakeRunRequest(ctx, 1, false, "1.Bench"); engine.TransferFiles(r); }));
-            const QString curlCopy = work.path() + "/down_curl.dat";
-            curlDown.push_back(seconds([&] { runCurl({"-o", curlCopy, url + "up/source.dat"}); }));
-            if (QFileInfo(down + "/source.dat").size() != bytes || QFileInfo(curlCopy).size() != bytes
-                || QFileInfo(server.path("home/up/source.dat")).size() != bytes)
-                throw Error("a copy came out short");
-            QFile::remove(curlCopy);
+        std::printf("%lld MB, %d rounds, median seconds (servers on 127.0.0.1: pyftpdlib for FTP and FTPS, sshd "
+                    "for SFTP)\n",
+                    megabytes, rounds);
+        std::printf("%-6s %-10s %10s %10s %8s %12s %12s\n", "kind", "direction", "project", "curl", "ratio",
+                    "project MB/s", "curl MB/s");
+        for (const QString& kind : kinds) {
+            const Server server = startServer(kind, KnownHostsPath(ctx));
+            auto site = [&](const QString& folder, const QString& flag) {
+                FtpSiteEndpoint s = server.site;
+                s.workingDirectory = folder;
+                s.flag = flag;
+                return BuildFtpSiteEntry(s);
+            };
+            // The project uploads into up/, curl into curl/; each then fetches the other's copy.
+            QDir().mkpath(server.path("up"));
+            QDir().mkpath(server.path("curl"));
+            const QString down = work.path() + "/down";
+
+            std::vector<double> projectUp, curlUp, projectDown, curlDown;
+            for (int round = 0; round < rounds; ++round) {
+                setPair(ctx, BuildFileEntry(source, "F"), site("up", "T"));
+                projectUp.push_back(seconds([&] {
+                    RunRequest r = MakeRunRequest(ctx, 1, false, "1.Bench");
+                    engine.TransferFiles(r);
+                }));
+                curlUp.push_back(seconds([&] { runCurl(server.curlLogin + QStringList{"-T", source, server.urlBase + "curl/source.dat"}); }));
+                QDir(down).removeRecursively();
+                QDir().mkpath(down);
+                setPair(ctx, site("curl", "F"), BuildDirectoryEntry(down, "F"));
+                projectDown.push_back(seconds([&] {
+                    RunRequest r = MakeRunRequest(ctx, 1, false, "1.Bench");
+                    engine.TransferFiles(r);
+                }));
+                const QString curlCopy = work.path() + "/down_curl.dat";
+                curlDown.push_back(seconds([&] { runCurl(server.curlLogin + QStringList{"-o", curlCopy, server.urlBase + "up/source.dat"}); }));
+                if (QFileInfo(down + "/source.dat").size() != bytes || QFileInfo(curlCopy).size() != bytes
+                    || QFileInfo(server.path("up/source.dat")).size() != bytes)
+                    throw Error(kind + ": a copy came out short");
+                QFile::remove(curlCopy);
+            }
+            auto row = [&](const char* name, const std::vector<double>& ours, const std::vector<double>& theirs) {
+                const double a = median(ours), b = median(theirs);
+                std::printf("%-6s %-10s %10.3f %10.3f %8.2f %12.1f %12.1f\n", qPrintable(kind), name, a, b, a / b,
+                            megabytes / a, megabytes / b);
+            };
+            row("upload", projectUp, curlUp);
+            row("download", projectDown, curlDown);
+            std::fflush(stdout);
         }
-
-        std::printf("%lld MB, %d rounds, median seconds (server: pyftpdlib on 127.0.0.1)\n", megabytes, rounds);
-        std::printf("%-10s %10s %10s %8s %12s %12s\n", "direction", "project", "curl", "ratio", "project MB/s",
-                    "curl MB/s");
-        auto row = [&](const char* name, const std::vector<double>& ours, const std::vector<double>& theirs) {
-            const double a = median(ours), b = median(theirs);
-            std::printf("%-10s %10.3f %10.3f %8.2f %12.1f %12.1f\n", name, a, b, a / b, megabytes / a, megabytes / b);
-        };
-        row("upload", projectUp, curlUp);
-        row("download", projectDown, curlDown);
     } catch (const Error& e) {
         std::fprintf(stderr, "bench_ftp: %s\n", qPrintable(e.text()));
         return 1;

@@ -1,14 +1,28 @@
 // Imports a data file of MAS_STOCK records (exported from a sample back office
 // in mode A) into an empty back office through ImportDataFile, side by side with
-// isql-fb running the same statements as one script in one transaction. Each
-// import runs in a child process of its own, on a fresh copy of the empty
-// database, so its wall time and peak memory are its alone.
-// Usage: import_benchmark [ROWS=200000] [ROUNDS=3] [LARGER=0]
+// the import's floor (the same records bound beforehand and executed straight
+// through the Firebird client, bench/ImportFloor.h) and with isql-fb running the
+// same statements as one script in one transaction. Each import runs in a child
+// process of its own, on a fresh copy of the empty database, so its wall time,
+// CPU time and peak memory are its alone.
+// Usage: import_benchmark [ROWS=200000] [ROUNDS=3] [LARGER=0] [OPTIONS]
 //   LARGER > 0: afterwards our import alone, once, of a file LARGER times as long
 //   (the records repeated under new codes, one section): time and peak memory.
-// Single step (the child process):
+//   --file DATAFILE  import this plain data file (e.g. a whole back office exported
+//                    by process_out_benchmark) instead of making a MAS_STOCK one
+//   --forced-writes  the receiving database writes its pages synchronously, as a
+//                    real back office does (default: off, as the samples are made)
+//   --no-script      leave the isql-fb script out (it takes minutes)
+//   --save-file PATH keep a copy of the data file made (for --file next time)
+// Besides wall and CPU time, each import tells where its thread's time went:
+// on a CPU, queued for one (other work on the machine) or blocked (the disk).
+// Single steps (the child processes):
 //   import_benchmark --import-once DATABASE FILE    one ImportDataFile of FILE into DATABASE
 //                                                   ("-": read the records and drop them)
+//   import_benchmark --floor-once DATABASE FILE     the floor of FILE into DATABASE
+#include "ImportFloor.h"
+#include "ScriptTarget.h"
+#include "ThreadTimes.h"
 #include "definition/ProgramSettings.h"
 #include "engine/Database.h"
 #include "engine/ExportTable.h"
@@ -31,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -57,36 +72,14 @@ ImportSettings importSettings(const QString& folder)
     return settings;
 }
 
-// Writes each record's statement text, as the import would render it, to a script.
-class ScriptTarget final : public ImportTarget {
-public:
-    explicit ScriptTarget(const QString& path) : out_(path) {}
-
-    void beginSection(QChar, const SectionDefinition& section) override { section_ = section; }
-    void writeRecord(const std::vector<RecordLiteral>& literals) override
-    {
-        write(RenderStatement(section_, literals));
-    }
-    void execute(const QString& sql) override { write(sql); }
-    void commitSection() override {}
-    void rollbackSection() noexcept override {}
-    std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
-
-    void finish()
-    {
-        out_.write("COMMIT;\n", 8);
-        out_.close();
-    }
-
-private:
-    void write(const QString& sql)
-    {
-        const QByteArray bytes = sql.toLatin1() + ";\n";
-        out_.write(bytes.constData(), bytes.size());
-    }
-
-    FileWriter out_;
-    SectionDefinition section_;
+struct Options {
+    int rows = 200000;
+    int rounds = 3;
+    int larger = 0;
+    QString file;
+    bool forcedWrites = false;
+    bool script = true;
+    QString saveFile; // keep the data file made, to pass it as --file next time
 };
 
 struct Workbench {
@@ -100,12 +93,17 @@ struct Workbench {
     QString script = dir.path() + "/import.sql";
 };
 
-// The data file: MAS_STOCK of a seeded sender, exported in mode A; then an empty receiver.
-void prepare(Workbench& bench, int rows)
+// The data file: MAS_STOCK of a seeded sender, exported in mode A, or the file
+// given; then an empty receiver.
+void prepare(Workbench& bench, const Options& options)
 {
     const QString schema = QStringLiteral(VANTREO_SCHEMA_DIR);
     const QString sender = bench.dir.path() + "/Sender.fdb";
-    {
+    const int rows = options.rows;
+    if (!options.file.isEmpty()) {
+        if (!QFile::copy(options.file, bench.dataFile))
+            throw Error("Cannot copy " + options.file);
+    } else {
         Database database;
         database.setParameters(embedded(sender));
         database.create("WIN1252", 8192, false);
@@ -119,13 +117,15 @@ void prepare(Workbench& bench, int rows)
     QFile::remove(sender);
     Database database;
     database.setParameters(embedded(bench.emptyDatabase));
-    database.create("WIN1252", 8192, false);
+    database.create("WIN1252", 8192, options.forcedWrites);
     RunSqlScriptFile(database, schema + "/backoffice.sql");
 }
 
 struct ChildRun {
     double seconds = 0;
     long peakKib = 0;
+    double cpuSeconds = 0;
+    QByteArray output;
 };
 
 // Runs a program to its end through run_measured (beside this program): its
@@ -157,7 +157,10 @@ ChildRun runChild(const std::vector<QByteArray>& arguments, const QString& outpu
     QFile result(QFile::decodeName(measured));
     if (!result.open(QIODevice::ReadOnly))
         throw Error("No figures from run_measured");
-    return {seconds, result.readAll().split(' ').value(0).toLong()};
+    const QList<QByteArray> figures = result.readAll().trimmed().split(' ');
+    QFile printed(output);
+    printed.open(QIODevice::ReadOnly);
+    return {seconds, figures.value(0).toLong(), figures.value(2).toDouble(), printed.readAll()};
 }
 
 qint64 stockRows(const QString& path)
@@ -171,14 +174,41 @@ qint64 stockRows(const QString& path)
     return query.text(0).toLongLong();
 }
 
-ChildRun importOnce(Workbench& bench, const QString& self, const QString& database)
+// One child step (--import-once or --floor-once) into a fresh copy of the empty database.
+ChildRun stepOnce(Workbench& bench, const QString& self, const QString& database, const QByteArray& step)
 {
     QFile::remove(database);
     if (!QFile::copy(bench.emptyDatabase, database))
         throw Error("Cannot copy " + bench.emptyDatabase);
-    return runChild({QFile::encodeName(self), "--import-once", QFile::encodeName(database),
-                     QFile::encodeName(bench.dataFile)},
-                    bench.dir.path() + "/import.out");
+    return runChild({QFile::encodeName(self), step, QFile::encodeName(database), QFile::encodeName(bench.dataFile)},
+                    bench.dir.path() + "/" + QString::fromLatin1(step.mid(2)) + ".out");
+}
+
+ChildRun importOnce(Workbench& bench, const QString& self, const QString& database)
+{
+    return stepOnce(bench, self, database, "--import-once");
+}
+
+ChildRun floorOnce(Workbench& bench, const QString& self, const QString& database)
+{
+    return stepOnce(bench, self, database, "--floor-once");
+}
+
+// The figure a child step printed after "name=".
+double printed(const ChildRun& run, const char* name)
+{
+    const QByteArray key = QByteArray(name) + "=";
+    const qsizetype at = run.output.indexOf(key);
+    if (at < 0)
+        throw Error("No " + QString(name) + " in " + QString::fromLocal8Bit(run.output));
+    return run.output.mid(at + key.size()).split(' ').value(0).trimmed().toDouble();
+}
+
+// The ThreadTimes figures a child step printed after `label`.
+QByteArray threadFigures(const ChildRun& run, const char* label)
+{
+    const qsizetype at = run.output.indexOf(label);
+    return at < 0 ? QByteArray("-") : run.output.mid(at + qstrlen(label)).trimmed();
 }
 
 ChildRun scriptOnce(Workbench& bench, const QString& database)
@@ -232,38 +262,105 @@ double median(std::vector<double> values)
 
 double mib(long kib) { return kib / 1024.0; }
 
-// Our import and the isql-fb script of the same statements, `rounds` times each.
-void compare(Workbench& bench, const QString& self, int rows, int rounds)
+qint64 totalRows(const QString& path, const QStringList& tables)
 {
-    {
+    Database database;
+    database.setParameters(embedded(path));
+    database.open();
+    qint64 total = 0;
+    for (const QString& table : tables) {
+        Query query(database);
+        query.setSql("SELECT COUNT(*) FROM " + table);
+        query.open();
+        total += query.text(0).toLongLong();
+    }
+    return total;
+}
+
+// The tables the data file has sections of.
+QStringList sectionTables(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("Cannot read " + path);
+    QStringList tables;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith("DB|")) {
+            const QString table = QString::fromLatin1(line.split('|').value(3));
+            if (!tables.contains(table))
+                tables << table;
+        }
+    }
+    return tables;
+}
+
+// Our import, its floor and the isql-fb script of the same statements,
+// `rounds` times each, interleaved.
+void compare(Workbench& bench, const QString& self, const Options& options)
+{
+    if (options.script) {
         ScriptTarget script(bench.script);
         const std::atomic_bool stop{false};
         ImportDataFile(bench.context, script, bench.dataFile, importSettings(bench.dir.path()), stop);
         script.finish();
     }
     const QString ours = bench.dir.path() + "/Ours.fdb";
+    const QString floor = bench.dir.path() + "/Floor.fdb";
     const QString theirs = bench.dir.path() + "/Script.fdb";
-    std::vector<double> ourSeconds, scriptSeconds;
+    const QStringList tables = sectionTables(bench.dataFile);
+    std::vector<double> ourSeconds, ourInside, ourCpu, floorSeconds, floorInside, floorCpu, scriptSeconds;
+    std::vector<double> ourCpuInside, floorCpuInside;
     long ourPeak = 0, scriptPeak = 0;
-    for (int round = 1; round <= rounds; ++round) {
+    for (int round = 1; round <= options.rounds; ++round) {
         const ChildRun a = importOnce(bench, self, ours);
-        const ChildRun b = scriptOnce(bench, theirs);
-        if (round == 1 && (stockRows(ours) != rows || stockRows(theirs) != rows))
-            throw Error("The imports left different numbers of rows");
+        const ChildRun f = floorOnce(bench, self, floor);
+        ChildRun b;
+        if (options.script)
+            b = scriptOnce(bench, theirs);
+        if (round == 1) {
+            const qint64 rows = totalRows(ours, tables);
+            if (totalRows(floor, tables) != rows || (options.script && totalRows(theirs, tables) != rows))
+                throw Error("The imports left different numbers of rows");
+            std::printf("rows in the receiving tables after each import: %lld\n", static_cast<long long>(rows));
+        }
         ourSeconds.push_back(a.seconds);
+        ourInside.push_back(printed(a, "seconds"));
+        ourCpu.push_back(a.cpuSeconds);
+        floorSeconds.push_back(f.seconds);
+        floorInside.push_back(printed(f, "execute"));
+        floorCpu.push_back(f.cpuSeconds);
         scriptSeconds.push_back(b.seconds);
         ourPeak = std::max(ourPeak, a.peakKib);
         scriptPeak = std::max(scriptPeak, b.peakKib);
-        std::printf("round %d: ImportDataFile %.3f s (%.1f MiB)   isql-fb script %.3f s (%.1f MiB)\n", round,
-                    a.seconds, mib(a.peakKib), b.seconds, mib(b.peakKib));
+        ourCpuInside.push_back(printed(a, "cpu"));
+        floorCpuInside.push_back(printed(f, "cpu"));
+        std::printf("round %d: ImportDataFile %.3f s (%.1f MiB), import %s   floor %.3f s (read beforehand %.3f s), "
+                    "execute %s",
+                    round, a.seconds, mib(a.peakKib), threadFigures(a, "import:").constData(), f.seconds,
+                    printed(f, "read"), threadFigures(f, "floor:").constData());
+        if (options.script)
+            std::printf("   isql-fb script %.3f s (%.1f MiB)", b.seconds, mib(b.peakKib));
+        std::printf("\n");
+        std::fflush(stdout);
     }
     QFile::remove(theirs);
-    const double a = median(ourSeconds);
-    const double b = median(scriptSeconds);
-    std::printf("peak memory: ImportDataFile %.1f MiB, isql-fb script %.1f MiB\n", mib(ourPeak), mib(scriptPeak));
-    std::printf("median of %d rounds: ImportDataFile %.3f s, isql-fb script %.3f s, ratio ImportDataFile/isql-fb "
-                "%.2f (%.1f times faster)\n",
-                rounds, a, b, a / b, b / a);
+    QFile::remove(floor);
+    const double inside = median(ourInside);
+    const double floorTime = median(floorInside);
+    std::printf("median of %d rounds: import %.3f s (its thread's CPU %.3f s), floor %.3f s (its thread's CPU %.3f s), "
+                "ratio import/floor %.2f, CPU ratio %.2f\n",
+                options.rounds, inside, median(ourCpuInside), floorTime, median(floorCpuInside), inside / floorTime,
+                median(ourCpuInside) / median(floorCpuInside));
+    if (options.script) {
+        const double a = median(ourSeconds);
+        const double b = median(scriptSeconds);
+        std::printf("peak memory: ImportDataFile %.1f MiB, isql-fb script %.1f MiB\n", mib(ourPeak),
+                    mib(scriptPeak));
+        std::printf("median of %d rounds: ImportDataFile %.3f s, isql-fb script %.3f s, ratio ImportDataFile/isql-fb "
+                    "%.2f (%.1f times faster)\n",
+                    options.rounds, a, b, a / b, b / a);
+    }
     std::fflush(stdout);
 }
 
@@ -272,9 +369,11 @@ class DiscardingTarget final : public ImportTarget {
 public:
     void beginSection(QChar, const SectionDefinition&) override {}
     void writeRecord(const std::vector<RecordLiteral>&) override {}
+    QStringList keyColumns() const override { return {}; }
     void execute(const QString&) override {}
     void commitSection() override {}
     void rollbackSection() noexcept override {}
+    void finishOnline(bool) override {}
     std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
 };
 
@@ -302,9 +401,15 @@ int importStep(const QString& database, const QString& file)
     receiver.open();
     FirebirdImportTarget target(context, {&receiver, nullptr, nullptr, nullptr});
     const std::atomic_bool stop{false};
+    QElapsedTimer timer;
+    ThreadTimes times;
+    times.start();
+    timer.start();
     const ImportSummary summary = ImportDataFile(context, target, file, importSettings(dir.path()), stop);
-    std::printf("%lld records, %lld failed, %lld lines skipped\n", static_cast<long long>(summary.records),
-                static_cast<long long>(summary.failedRecords), static_cast<long long>(summary.skippedLines));
+    std::printf("%lld records, %lld failed, %lld lines skipped, seconds=%.3f import: %s\n",
+                static_cast<long long>(summary.records), static_cast<long long>(summary.failedRecords),
+                static_cast<long long>(summary.skippedLines), timer.nsecsElapsed() / 1e9,
+                times.figures().constData());
     return summary.failedRecords == 0 && summary.skippedLines == 0 ? 0 : 1;
 }
 
@@ -318,24 +423,56 @@ int main(int argc, char** argv)
     try {
         if (step == "--import-once" && argc == 4)
             return importStep(argv[2], argv[3]);
+        if (step == "--floor-once" && argc == 4) {
+            const ImportFloorFigures floor = RunImportFloor(argv[2], argv[3]);
+            std::printf("%lld records (%lld as statement text), read=%.3f execute=%.3f floor: %s\n",
+                        static_cast<long long>(floor.records), static_cast<long long>(floor.textRecords),
+                        floor.readSeconds, floor.executeSeconds, floor.executeTimes.constData());
+            return 0;
+        }
 
-        const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
-        const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-        const int larger = argc > 3 ? std::atoi(argv[3]) : 0;
+        Options options;
+        const QStringList arguments = app.arguments().mid(1);
+        QStringList positional;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == "--file" && i + 1 < arguments.size())
+                options.file = QFileInfo(arguments[++i]).absoluteFilePath();
+            else if (arguments[i] == "--forced-writes")
+                options.forcedWrites = true;
+            else if (arguments[i] == "--no-script")
+                options.script = false;
+            else if (arguments[i] == "--save-file" && i + 1 < arguments.size())
+                options.saveFile = arguments[++i];
+            else
+                positional << arguments[i];
+        }
+        options.rows = positional.value(0, "200000").toInt();
+        options.rounds = positional.value(1, "3").toInt();
+        options.larger = positional.value(2, "0").toInt();
+        const int rows = options.rows;
+        const int larger = options.larger;
         Workbench bench;
         LoadProgramSettings(bench.context);
         QElapsedTimer timer;
         timer.start();
-        prepare(bench, rows);
-        std::printf("data file of %d MAS_STOCK records (%lld bytes) made in %.1f s\n", rows,
-                    QFileInfo(bench.dataFile).size(), timer.nsecsElapsed() / 1e9);
+        prepare(bench, options);
+        double load[3] = {};
+        getloadavg(load, 3);
+        std::printf("data file %s (%lld bytes) made in %.1f s; receiver with forced writes %s; load average %.2f "
+                    "%.2f %.2f\n",
+                    options.file.isEmpty() ? qPrintable(QString("of %1 MAS_STOCK records").arg(rows))
+                                           : qPrintable(options.file),
+                    QFileInfo(bench.dataFile).size(), timer.nsecsElapsed() / 1e9, options.forcedWrites ? "on" : "off",
+                    load[0], load[1], load[2]);
         std::fflush(stdout);
+        if (!options.saveFile.isEmpty() && !QFile::copy(bench.dataFile, options.saveFile))
+            throw Error("Cannot keep the data file as " + options.saveFile);
         const QString ours = bench.dir.path() + "/Ours.fdb";
 
-        if (rounds > 0)
-            compare(bench, self, rows, rounds);
+        if (options.rounds > 0)
+            compare(bench, self, options);
 
-        if (larger > 0) {
+        if (larger > 0 && options.file.isEmpty()) {
             const QString original = bench.dataFile + ".orig";
             QFile::rename(bench.dataFile, original);
             enlarge(original, bench.dataFile, larger);

@@ -1,11 +1,15 @@
 // Packs a data file through PackDataFile (one ZIP entry, Deflate at the highest
 // level) and through `zip -9`, and unpacks it through ExtractDataFile and
-// `unzip`, side by side, several rounds. The data file is separator-joined
+// `unzip`, side by side, several rounds. Then seals the packed file with a link
+// key (SealFile) and opens it again (OpenSealedFile): what a sealed link adds
+// to packing and unpacking the same file. The data file is separator-joined
 // record lines like an export's, made up from a fixed seed.
 // Usage: pack_benchmark [MEGABYTES=64] [ROUNDS=3]
 #include "engine/DataFileArchive.h"
+#include "engine/SealedDataFile.h"
 #include "shell/Clock.h"
 #include "shell/Error.h"
+#include "shell/LinkKey.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,7 +93,10 @@ int main(int argc, char** argv)
         const QString oursIn = dir.path() + "/ours-in/File______0001.zip";
         ThreadPause pause;
 
-        std::vector<double> packOurs, packTheirs, unpackOurs, unpackTheirs;
+        const QString sealed = dir.path() + "/ours/File______0001.sealed";
+        const QString opened = dir.path() + "/ours/File______0001.opened";
+        const LinkKey key = NewLinkKey();
+        std::vector<double> packOurs, packTheirs, unpackOurs, unpackTheirs, sealOurs, openOurs;
         qint64 sizeOurs = 0, sizeTheirs = 0;
         QElapsedTimer timer;
         for (int round = 1; round <= rounds; ++round) {
@@ -115,18 +122,30 @@ int main(int argc, char** argv)
             timer.start();
             run("unzip", {"-o", "-q", dir.path() + "/theirs/out.zip", "-d", dir.path() + "/theirs-in"}, dir.path());
             unpackTheirs.push_back(timer.nsecsElapsed() / 1e9);
-            std::printf("round %d: pack %.3f s, zip -9 %.3f s; unpack %.3f s, unzip %.3f s\n", round, packOurs.back(),
-                        packTheirs.back(), unpackOurs.back(), unpackTheirs.back());
+            timer.start();
+            SealFile(ours, sealed, key);
+            sealOurs.push_back(timer.nsecsElapsed() / 1e9);
+            timer.start();
+            OpenSealedFile(sealed, opened, key);
+            openOurs.push_back(timer.nsecsElapsed() / 1e9);
+            std::printf("round %d: pack %.3f s, zip -9 %.3f s; unpack %.3f s, unzip %.3f s; seal %.3f s, open %.3f s\n",
+                        round, packOurs.back(), packTheirs.back(), unpackOurs.back(), unpackTheirs.back(),
+                        sealOurs.back(), openOurs.back());
         }
         if (QFileInfo(dir.path() + "/ours-in/File______0001.dat").size() != QFileInfo(source).size())
             throw Error("the unpacked file differs in size from the source");
         const double pa = median(packOurs), pb = median(packTheirs);
         const double ua = median(unpackOurs), ub = median(unpackTheirs);
+        const double sa = median(sealOurs), oa = median(openOurs);
+        if (QFileInfo(opened).size() != sizeOurs)
+            throw Error("the opened file differs in size from the packed one");
         std::printf("%lld MB data file, median of %d rounds\n", megabytes, rounds);
         std::printf("pack seconds: PackDataFile %.3f, zip -9 %.3f, ratio %.2f\n", pa, pb, pa / pb);
         std::printf("packed bytes: PackDataFile %lld, zip -9 %lld, ratio %.3f\n", sizeOurs, sizeTheirs,
                     double(sizeOurs) / double(sizeTheirs));
         std::printf("unpack seconds: ExtractDataFile %.3f, unzip %.3f, ratio %.2f\n", ua, ub, ua / ub);
+        std::printf("seal seconds: SealFile %.3f, PackDataFile %.3f, ratio %.3f\n", sa, pa, sa / pa);
+        std::printf("open seconds: OpenSealedFile %.3f, ExtractDataFile %.3f, ratio %.3f\n", oa, ua, oa / ua);
     } catch (const Error& e) {
         std::fprintf(stderr, "pack_benchmark: %s\n", qPrintable(e.text()));
         return 1;

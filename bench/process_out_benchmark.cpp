@@ -9,7 +9,8 @@
 // Usage: process_out_benchmark [STOCK_ROWS...]   (default 100000; several sizes
 //        show whether memory stays flat as the rows grow)
 // Inner modes, run by the driver: process_out_benchmark --phase NAME DIR
-//        (process_out_benchmark --prepare DIR STOCK_ROWS leaves a sample in DIR for them)
+//        (process_out_benchmark --prepare DIR STOCK_ROWS leaves a sample in DIR for them;
+//        process_out_benchmark --settings DIR only the settings, for a DIR/BackEnd.fdb made otherwise)
 #include "engine/Database.h"
 #include "engine/DataFileArchive.h"
 #include "engine/Query.h"
@@ -267,14 +268,19 @@ void createDatabase(const QString& dir, int stockRows)
                       {"SALES_DATE", QDate::currentDate().toString("MM/dd/yyyy")}});
 }
 
-// The sample back office and the settings that point at it.
-void prepare(const QString& dir, int stockRows)
+void writeSettings(const QString& dir)
 {
-    createDatabase(dir, stockRows);
     QFile ini(dir + "/vantreo.ini");
     if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(dir).toLatin1()) < 0 || !ini.flush())
         throw Error("cannot write the settings");
     ini.close();
+}
+
+// The sample back office and the settings that point at it.
+void prepare(const QString& dir, int stockRows)
+{
+    createDatabase(dir, stockRows);
+    writeSettings(dir);
 }
 
 void benchSize(const QString& self, int stockRows)
@@ -364,6 +370,13 @@ int main(int argc, char** argv)
         // Leaves a sample back office in DIR, to time the phases one by one and repeatedly.
         if (args.size() == 4 && args[1] == "--prepare") {
             prepare(args[2], args[3].toInt());
+            return 0;
+        }
+        // The settings alone, for a back office already in DIR (e.g. made by
+        // schema/create-sample-databases.sh): then --phase export DIR writes
+        // DIR/export-only.dat, the whole back office as one plain data file.
+        if (args.size() == 3 && args[1] == "--settings") {
+            writeSettings(args[2]);
             return 0;
         }
         std::vector<int> sizes;

@@ -3,11 +3,17 @@
 # (Vantreo / reference; below 1 means Vantreo needs less).
 #   export of 200000 stock rows      ExportTable        vs isql-fb writing the same SELECT
 #   peak memory of that export       one process        vs isql-fb
-#   import of 200000 stock records   ImportDataFile     vs isql-fb running the same statements as a script
+#   import of 200000 stock records   ImportDataFile     vs isql-fb running the same statements as a script,
+#                                                       and vs its floor (the records bound beforehand, one
+#                                                       prepared statement per section, straight through the client)
 #   peak memory of that import       one process each   vs isql-fb; and ours for ten times the records
 #                                    (SKIP_LARGE_IMPORT=1 leaves that out: it takes many minutes)
 #   packing a 64 MB data file        PackDataFile       vs zip -9 (time and size), unpacking vs unzip
-#   FTP up and down, 200 MB          FtpConnection      vs curl, same local server
+#   sealing that packed file         SealFile           vs packing it; opening it vs unpacking it
+#   FTP, FTPS, SFTP up and down,     TransferFiles      vs curl, same local server
+#   200 MB each                                           (curl --ssl-reqd, sftp://)
+#   the centre's day                 vantreo --run-task vs isql-fb, one script per file: 100 stores' daily
+#                                    files (20 with --quick) in one Process In run, embedded and on a server
 #   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
 #   scheduler, simulated hour        TaskScheduler      vs comparing formatted times
 # Builds the bench targets in a Release tree first (BENCH_DIR, default build-bench).
@@ -27,9 +33,9 @@ for arg in "$@"; do
   esac
 done
 if [ -n "$QUICK" ]; then
-  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20
+  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20; STORES=20
 else
-  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60
+  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60; STORES=100
 fi
 
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -45,7 +51,7 @@ trap cleanup EXIT
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREO_TESTS=OFF -DVANTREO_SANITIZE=OFF "${launcher[@]}" >/dev/null
-targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark)
+targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark centre_benchmark)
 cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 B="$BUILD/bench"
 
@@ -89,11 +95,27 @@ read -r im_ours im_isql < <(sed -n 's/^median.*ImportDataFile \([0-9.]*\) s, isq
 read -r im_mem_ours im_mem_isql < <(sed -n 's/^peak memory: ImportDataFile \([0-9.]*\) MiB, isql-fb script \([0-9.]*\) MiB/\1 \2/p' "$work/import.txt")
 row "import $ROWS records (s)" "$im_ours" "$im_isql" "isql-fb script, one transaction" "$(ratio "$im_ours" "$im_isql")"
 row "import peak memory (MiB)" "$im_mem_ours" "$im_mem_isql" "isql-fb script" "$(ratio "$im_mem_ours" "$im_mem_isql")"
+read -r im_in im_floor < <(sed -n 's/^median.*: import \([0-9.]*\) s .*, floor \([0-9.]*\) s .*/\1 \2/p' "$work/import.txt")
+row "import $ROWS records, against its floor (s)" "$im_in" "$im_floor" \
+  "prepared statement per section, records bound beforehand" "$(ratio "$im_in" "$im_floor")"
 if [ "$LARGER" -gt 0 ]; then
   im_mem_large=$(sed -n 's/^ImportDataFile of [0-9]* records.*: [0-9.]* s, peak memory \([0-9.]*\) MiB/\1/p' "$work/import.txt")
   row "import peak memory, $((ROWS * LARGER)) records (MiB)" "$im_mem_large" "$im_mem_ours" \
     "Vantreo at $ROWS records" "$(ratio "$im_mem_large" "$im_mem_ours")"
 fi
+
+# ------------------------------------------------------------------ centre
+echo "centre: $STORES store files, embedded and on a server" >&2
+"$B/centre_benchmark" "$STORES" 1 --server >"$work/centre.txt"
+for where in embedded server; do
+  read -r ce_wall ce_per_minute ce_peak < <(sed -n "s/^Process In, $where  *\([0-9.]*\)  *[0-9.]*  *\([0-9.]*\)  *[0-9.]*  *\([0-9.]*\)$/\1 \2 \3/p" "$work/centre.txt")
+  read -r cs_wall cs_per_minute cs_peak < <(sed -n "s/^isql-fb, one script a file, $where  *\([0-9.]*\)  *[0-9.]*  *\([0-9.]*\)  *[0-9.]*  *\([0-9.]*\)$/\1 \2 \3/p" "$work/centre.txt")
+  row "centre, $STORES store files in one Process In run, $where (s)" "$ce_wall" "$cs_wall" \
+    "isql-fb, one script a file" "$(ratio "$ce_wall" "$cs_wall")"
+  row "centre files per minute, $where" "$ce_per_minute" "$cs_per_minute" "isql-fb, one script a file" \
+    "$(ratio "$ce_per_minute" "$cs_per_minute")"
+  row "centre peak memory, $where (MiB)" "$ce_peak" "$cs_peak" "isql-fb" "$(ratio "$ce_peak" "$cs_peak")"
+done
 
 # ------------------------------------------------------------------ packing
 echo "packing: $PACK_MB MB" >&2
@@ -104,13 +126,20 @@ read -r up_ours up_zip < <(sed -n 's/^unpack seconds: ExtractDataFile \([0-9.]*\
 row "pack $PACK_MB MB data file (s)" "$pk_ours" "$pk_zip" "zip -9" "$(ratio "$pk_ours" "$pk_zip")"
 row "packed size (bytes)" "$sz_ours" "$sz_zip" "zip -9" "$(awk -v a="$sz_ours" -v b="$sz_zip" 'BEGIN { printf "%.3f", a / b }')"
 row "unpack (s)" "$up_ours" "$up_zip" "unzip" "$(ratio "$up_ours" "$up_zip")"
+read -r seal_ours seal_pack < <(sed -n 's/^seal seconds: SealFile \([0-9.]*\), PackDataFile \([0-9.]*\),.*/\1 \2/p' "$work/pack.txt")
+read -r open_ours open_unpack < <(sed -n 's/^open seconds: OpenSealedFile \([0-9.]*\), ExtractDataFile \([0-9.]*\),.*/\1 \2/p' "$work/pack.txt")
+row "seal the packed file (s)" "$seal_ours" "$seal_pack" "PackDataFile, same file" "$(ratio "$seal_ours" "$seal_pack")"
+row "open the sealed file (s)" "$open_ours" "$open_unpack" "ExtractDataFile, same file" "$(ratio "$open_ours" "$open_unpack")"
 
 # ------------------------------------------------------------------ FTP
-echo "FTP: $FTP_MB MB" >&2
+echo "FTP, FTPS, SFTP: $FTP_MB MB" >&2
 "$B/bench_ftp" "$FTP_MB" "$ROUNDS" >"$work/ftp.txt"
-while read -r direction ours curl _; do
-  row "FTP $direction $FTP_MB MB (s)" "$ours" "$curl" "curl" "$(ratio "$ours" "$curl")"
-done < <(awk '$1 == "upload" || $1 == "download"' "$work/ftp.txt")
+while read -r kind direction ours curl _; do
+  reference="curl"
+  [ "$kind" = FTPS ] && reference="curl --ssl-reqd"
+  [ "$kind" = SFTP ] && reference="curl sftp://"
+  row "$kind $direction $FTP_MB MB (s)" "$ours" "$curl" "$reference" "$(ratio "$ours" "$curl")"
+done < <(awk '$2 == "upload" || $2 == "download"' "$work/ftp.txt")
 
 # ------------------------------------------------------------------ idle
 echo "idle: 99 armed tasks for $IDLE_SECONDS s" >&2

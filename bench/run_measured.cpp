@@ -1,5 +1,5 @@
-// Runs a command and writes its peak resident memory (KiB) and exit status to a
-// file: "run_measured OUT COMMAND ARGS...". A child's peak memory counts what
+// Runs a command and writes its peak resident memory (KiB), exit status and CPU
+// seconds (user + system) to a file: "run_measured OUT COMMAND ARGS...". A child's peak memory counts what
 // the process that started it held at the fork, so the benchmarks start their
 // children through this small program, which holds almost nothing.
 #include <cstdio>
@@ -25,8 +25,10 @@ int main(int argc, char** argv)
     if (wait4(child, &status, 0, &usage) != child)
         return 2;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::FILE* out = std::fopen(argv[1], "w");
-    if (!out || std::fprintf(out, "%ld %d\n", usage.ru_maxrss, code) < 0 || std::fclose(out) != 0)
+    if (!out || std::fprintf(out, "%ld %d %.3f\n", usage.ru_maxrss, code, cpu) < 0 || std::fclose(out) != 0)
         return 2;
     return code;
 }

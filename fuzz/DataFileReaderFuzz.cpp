@@ -9,6 +9,7 @@
 #include "engine/SqlText.h"
 #include "exchange/ImportDataFile.h"
 #include "exchange/ImportTarget.h"
+#include "exchange/KnownTargets.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
 #include "shell/FrontEnd.h"
@@ -34,8 +35,10 @@ using namespace vantreo;
 // Accepts everything, checking that only sound statements would be built.
 class CheckingTarget final : public ImportTarget {
 public:
-    void beginSection(QChar, const SectionDefinition& section) override
+    void beginSection(QChar letter, const SectionDefinition& section) override
     {
+        if (!IsKnownSectionLetter(QString(letter)) || !IsKnownSectionTable(letter, section.table))
+            fail("a section of an unknown letter or table reached the database", QString(letter) + section.table);
         if (!section.hasPlainNames() || section.names.size() != section.fieldCount ||
             section.types.size() != section.fieldCount || section.subTypes.size() != section.fieldCount)
             fail("a section with unsound names or definition lines reached the database", section.table);
@@ -65,8 +68,10 @@ public:
         if (!sql.startsWith("Delete From ") && !sql.startsWith(" Update "))
             fail("unexpected statement", sql);
     }
+    QStringList keyColumns() const override { return {}; }
     void commitSection() override {}
     void rollbackSection() noexcept override {}
+    void finishOnline(bool) override {}
     std::optional<StoreDescription> storeDescription(const QString&) override
     {
         return StoreDescription{"Store", "Z", "R", "A", "G"};

@@ -17,10 +17,12 @@ BUILD_DIR=$(cd "$BUILD_DIR" && pwd -P)
 
 # Programs the build and the tests start by name.
 # The FTP test server runs on the system interpreter, whatever python3 PATH finds first.
-# The demo test (scripts/demo.sh --once) adds gfix and setsid.
-TOOLS=(cmake ctest pkg-config make isql-fb gfix setsid /usr/sbin/firebird zip unzip curl /usr/bin/python3 Xvfb xvfb-run xauth)
-# Python modules the tests import.
-PY_MODULES=(pyftpdlib)
+# The demo test (scripts/demo.sh --once) adds gfix and setsid; the FTPS and SFTP tests
+# make certificates and keys (openssl, ssh-keygen) and start sshd.
+TOOLS=(cmake ctest pkg-config make isql-fb gfix setsid /usr/sbin/firebird zip unzip curl /usr/bin/python3 Xvfb xvfb-run xauth
+  openssl ssh-keygen /usr/sbin/sshd)
+# Python modules the tests import (OpenSSL: pyftpdlib's FTPS).
+PY_MODULES=(pyftpdlib OpenSSL)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,13 +7,16 @@
 #            every minute into the centre's on-line sales and back-office
 #            databases; "talviren" (on-line sales mode, same folder) shows them
 #            on its sales monitor when a display is there.
-# The data files travel through an FTP server started here on 127.0.0.1 (free
-# port, throwaway password), or through a shared folder with --folder.
+# The data files travel through an FTPS server started here on 127.0.0.1 (free
+# port, throwaway password, a throwaway certificate whose fingerprint the sites
+# pin), through the same server in plain FTP with --plain-ftp, or through a
+# shared folder with --folder.
 # Every start builds the demo afresh: the store's databases seeded for today,
 # the centre's empty. Ctrl+C stops everything the script started.
 #
-# Usage: scripts/demo.sh [--folder] [--once] [--headless] [--build-dir DIR] [--dir DEMO_DIR]
-#   --folder     send through the folder DEMO_DIR/shared instead of FTP
+# Usage: scripts/demo.sh [--folder | --plain-ftp] [--once] [--headless] [--build-dir DIR] [--dir DEMO_DIR]
+#   --folder     send through the folder DEMO_DIR/shared instead of FTPS
+#   --plain-ftp  send through FTP without TLS
 #   --once       one exchange headless (each site's task run once), then check that
 #                the centre has the store's OL_SALES row and master rows: status 0 only then
 #   --headless   no windows even where there is a display
@@ -25,11 +28,13 @@ HERE="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR=build-run
 DEMO=
 TRANSPORT=ftp
+TLS=1
 ONCE=0
 HEADLESS=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --folder) TRANSPORT=folder; shift ;;
+    --plain-ftp) TRANSPORT=ftp; TLS=0; shift ;;
     --once) ONCE=1; shift ;;
     --headless) HEADLESS=1; shift ;;
     --build-dir) BUILD_DIR="${2:?--build-dir needs a folder}"; shift 2 ;;
@@ -106,7 +111,7 @@ clear_folder() {
     echo "$DEMO holds other files; choose an empty folder with --dir" >&2
     exit 2
   fi
-  rm -rf "${DEMO:?}"/{store,centre,ftp,shared,firebird,ftp.port,ftp-server.log}
+  rm -rf "${DEMO:?}"/{store,centre,ftp,ftp-tls,shared,firebird,ftp.port,ftp-server.log}
   touch "$DEMO/.vantreo-demo"
 }
 
@@ -132,15 +137,33 @@ ftp_entry() { # working-directory flag
     return 1
   fi
   printf '*T*->127.0.0.1->%s->%s->%s->%s->%s->T' "$FTP_PORT" "$FTP_USER" "$enciphered" "$1" "$2"
+  # FTPS, the server's certificate pinned by its fingerprint (it is self-signed).
+  [ "$TLS" = 0 ] || printf -- '->FTPS->%s->->' "$FTP_FINGERPRINT"
+}
+
+# A throwaway self-signed certificate for the demo's FTPS server.
+make_certificate() {
+  local tls="$DEMO/ftp-tls"
+  mkdir -p "$tls"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 -subj /CN=127.0.0.1 \
+    -keyout "$tls/key.pem" -out "$tls/cert.pem" 2>/dev/null ||
+    { echo "cannot make the demo's certificate (openssl)" >&2; exit 1; }
+  FTP_FINGERPRINT="$(openssl x509 -noout -fingerprint -sha256 -in "$tls/cert.pem" | sed 's/^.*=//')"
 }
 
 start_ftp_server() {
   FTP_USER=demo
   FTP_PASSWORD="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
   mkdir -p "$DEMO/ftp/sales"
+  local tls=()
+  if [ "$TLS" = 1 ]; then
+    make_certificate
+    tls=("$DEMO/ftp-tls/cert.pem" "$DEMO/ftp-tls/key.pem")
+  fi
   # pyftpdlib comes with the system interpreter, whatever python3 is first on PATH.
   DEMO_FTP_USER="$FTP_USER" DEMO_FTP_PASSWORD="$FTP_PASSWORD" \
-    start "$DEMO/ftp-server.log" /usr/bin/python3 "$HERE/scripts/demo-ftp-server.py" "$DEMO/ftp" "$DEMO/ftp.port"
+    start "$DEMO/ftp-server.log" /usr/bin/python3 "$HERE/scripts/demo-ftp-server.py" "$DEMO/ftp" "$DEMO/ftp.port" \
+    "${tls[@]}"
   local waited
   for ((waited = 0; waited < 300; waited++)); do
     [ -s "$DEMO/ftp.port" ] && break
@@ -291,7 +314,12 @@ if [ "$TRANSPORT" = ftp ]; then
   # Both sites use the folder "sales": the store replaces the file there, the centre deletes what it fetched.
   site="$(ftp_entry sales T)"
   write_settings "$site" "$site"
-  echo "FTP server: 127.0.0.1:$FTP_PORT, user $FTP_USER, a throwaway password (files under $DEMO/ftp/sales)"
+  if [ "$TLS" = 1 ]; then
+    echo "FTPS server: 127.0.0.1:$FTP_PORT, user $FTP_USER, a throwaway password (files under $DEMO/ftp/sales);"
+    echo "  its certificate is pinned by the sites: SHA-256 $FTP_FINGERPRINT"
+  else
+    echo "FTP server: 127.0.0.1:$FTP_PORT, user $FTP_USER, a throwaway password (files under $DEMO/ftp/sales)"
+  fi
 else
   mkdir -p "$DEMO/shared"
   write_settings "*D*->$DEMO/shared->T" "*D*->$DEMO/shared->T"

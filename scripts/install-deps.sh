@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   firebird3.0-server
@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth time
   qt6-svg-dev libsodium-dev
+  libssl-dev openssl ca-certificates python3-openssl openssh-server
 )
 
 if [ "${1:-}" = "--list" ]; then
@@ -41,8 +42,8 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-# firebird3.0-server brings the server binary the tests start on a port of their own;
-# its system service is not wanted here, so services are kept from starting during the
+# firebird3.0-server and openssh-server bring the server binaries the tests start on ports
+# of their own; their system services are not wanted here, so services are kept from starting during the
 # install (the usual policy-rc.d mechanism; one already present is left as it is).
 POLICY=/usr/sbin/policy-rc.d
 added_policy=""

@@ -41,6 +41,10 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             if (cl.error.isEmpty() && cl.encipherPassword != "ftp" && cl.encipherPassword != "database")
                 cl.error = QString("Option --encipher-password needs ftp or database, not \"%1\"")
                                .arg(cl.encipherPassword);
+        } else if (arg == "--new-link-key") {
+            cl.newLinkKey = true;
+        } else if (arg == "--encipher-link-key") {
+            cl.encipherLinkKey = true;
         } else if (arg == "--from") {
             cl.from = date("--from");
         } else if (arg == "--to") {
@@ -63,6 +67,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         cl.error = "Options --headless and --run-task exclude each other";
     else if (!cl.encipherPassword.isEmpty() && (cl.headless || cl.runTask != 0))
         cl.error = "Option --encipher-password goes alone";
+    else if ((cl.newLinkKey || cl.encipherLinkKey) &&
+             (cl.headless || cl.runTask != 0 || !cl.encipherPassword.isEmpty() || (cl.newLinkKey && cl.encipherLinkKey)))
+        cl.error = QString("Option %1 goes alone").arg(cl.newLinkKey ? "--new-link-key" : "--encipher-link-key");
     return cl;
 }
 
@@ -79,6 +86,9 @@ QString CommandLine::usage(const QString& programName)
                "  --encipher-password ftp|database\n"
                "                         read a password from standard input and print it enciphered, for the\n"
                "                         password field of an FTP site entry or [Database] Password\n"
+               "  --new-link-key         print a new link key, to enter in the two tasks of a sealed link\n"
+               "  --encipher-link-key    read a link key from standard input and print the form a task's\n"
+               "                         settings keep it in\n"
                "  --help                 show this text\n")
         .arg(programName);
 }

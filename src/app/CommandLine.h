@@ -13,7 +13,12 @@ struct CommandLine {
     QDate from;                  // --from YYYY-MM-DD
     QDate to;                    // --to YYYY-MM-DD
     QString encipherPassword;    // --encipher-password ftp|database; empty when absent
+    bool newLinkKey = false;      // --new-link-key
+    bool encipherLinkKey = false; // --encipher-link-key
     QString error;               // non-empty: the arguments are wrong (exit status 2)
+
+    // An option that prints something and exits, without the program's start.
+    bool printsOnly() const { return !encipherPassword.isEmpty() || newLinkKey || encipherLinkKey; }
 
     // `arguments` without the program name.
     static CommandLine parse(const QStringList& arguments);

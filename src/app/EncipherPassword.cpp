@@ -12,7 +12,7 @@ QString EncipheredPassword(const QString& kind, const QString& password)
     return EncryptText(password, kind == "ftp" ? FtpPasswordKey : CipherKeys::kDatabasePasswordKey);
 }
 
-int EncipherPasswordCommand(const QString& kind, std::FILE* in, std::FILE* out)
+std::optional<QByteArray> ReadSecretLine(std::FILE* in)
 {
     QByteArray line;
     char chunk[256];
@@ -21,13 +21,21 @@ int EncipherPasswordCommand(const QString& kind, std::FILE* in, std::FILE* out)
         if (line.endsWith('\n'))
             break;
     }
-    if (std::ferror(in)) {
+    if (std::ferror(in))
+        return std::nullopt;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+int EncipherPasswordCommand(const QString& kind, std::FILE* in, std::FILE* out)
+{
+    const std::optional<QByteArray> line = ReadSecretLine(in);
+    if (!line) {
         std::fputs("Cannot read the password from standard input\n", stderr);
         return 1;
     }
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    const QByteArray stored = EncipheredPassword(kind, QString::fromUtf8(line)).toLatin1() + '\n';
+    const QByteArray stored = EncipheredPassword(kind, QString::fromUtf8(*line)).toLatin1() + '\n';
     if (std::fputs(stored.constData(), out) < 0 || std::fflush(out) != 0) {
         std::fputs("Cannot write the enciphered password\n", stderr);
         return 1;

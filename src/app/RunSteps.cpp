@@ -7,6 +7,7 @@
 #include "exchange/ProcessOut.h"
 #include "shell/AppContext.h"
 #include "shell/Helpers.h"
+#include "shell/LinkKey.h"
 #include "shell/Texts.h"
 #include "tasks/TaskRunner.h"
 #include "transfer/FtpClient.h"
@@ -56,6 +57,8 @@ void RunSteps::ProcessIn(RunRequest& run)
     settings.unscramble = run.definition.fileEncrypt;
     settings.deleteRecordsNotSent = run.processInDeleteRecord;
     settings.flagFile = context_.exeDir + "/" + Texts::SalesMonitorFlagFile;
+    settings.linkKey = ReadStoredLinkKey(run.definition.linkKeyStored);
+    settings.allowUnsealed = run.definition.allowUnsealed;
 
     // The store master is read on a connection of its own, beside the import's transactions.
     Database storeMaster;
@@ -70,11 +73,18 @@ void RunSteps::ProcessIn(RunRequest& run)
     databases.posServer = &databases_.database('F');
     databases.online = &databases_.database('O');
     databases.storeMaster = withStoreMaster ? &storeMaster : nullptr;
+    ProcessInResult result;
     try {
-        vantreo::ProcessIn(context_, databases, run.definition.processingDirectory, settings, *run.stop);
+        result = vantreo::ProcessIn(context_, databases, run.definition.processingDirectory, settings, *run.stop);
     } catch (const ImportStopped&) {
         throw RunStopped();
     }
+    for (const QString& failure : result.failures)
+        run.report.fail(failure);
+    run.report.itemsFailed(result.failedRecords, "record");
+    run.report.itemsFailed(result.failedSections, "section");
+    run.report.itemsFailed(result.failedLines, "line");
+    run.report.itemsFailed(result.failedStatements, "statement");
 }
 
 void RunSteps::ProcessOut(RunRequest& run)

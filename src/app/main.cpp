@@ -4,6 +4,7 @@
 #include "shell/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/EncipherPassword.h"
+#include "app/LinkKeyCommands.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SignalWatcher.h"
@@ -39,7 +40,7 @@ QStringList RawArguments(int argc, char* argv[])
 bool WantsWindow(const CommandLine& cl)
 {
 #ifdef VANTREO_HAS_UI
-    return !cl.headless && !cl.help && cl.runTask == 0 && cl.encipherPassword.isEmpty() && cl.error.isEmpty();
+    return !cl.headless && !cl.help && cl.runTask == 0 && !cl.printsOnly() && cl.error.isEmpty();
 #else
     Q_UNUSED(cl);
     return false;
@@ -88,6 +89,10 @@ int main(int argc, char* argv[])
     }
     if (!cl.encipherPassword.isEmpty())
         return EncipherPasswordCommand(cl.encipherPassword, stdin, stdout);
+    if (cl.newLinkKey)
+        return NewLinkKeyCommand(stdout);
+    if (cl.encipherLinkKey)
+        return EncipherLinkKeyCommand(stdin, stdout);
 
     // A second start from the same path ends at once, silently with status 0;
     // a manual run that cannot happen says so and fails.

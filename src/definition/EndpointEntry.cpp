@@ -20,6 +20,17 @@ EndpointKind EntryKind(const QString& entry)
     return EndpointKind::Unknown;
 }
 
+LinkSecurity SecurityOfWord(const QString& word)
+{
+    if (word.isEmpty() || word == kPlainFtpWord)
+        return LinkSecurity::Plain;
+    if (word == kFtpsWord)
+        return LinkSecurity::Ftps;
+    if (word == kSftpWord)
+        return LinkSecurity::Sftp;
+    return LinkSecurity::Unsupported;
+}
+
 QString BuildFileEntry(const QString& path, const QString& flag)
 {
     return QString(kFileMarker) + kEntrySeparator + path + kEntrySeparator + flag;
@@ -37,14 +48,21 @@ PathEndpoint ReadPathEntry(const QString& entry)
 
 QString BuildFtpSiteEntry(const FtpSiteEndpoint& site)
 {
-    const QStringList fields{kFtpSiteMarker,
-                             site.host,
-                             site.port,
-                             site.user,
-                             EncryptText(site.password, FtpPasswordKey),
-                             site.workingDirectory,
-                             site.flag,
-                             site.passive};
+    QStringList fields{kFtpSiteMarker,
+                       site.host,
+                       site.port,
+                       site.user,
+                       EncryptText(site.password, FtpPasswordKey),
+                       site.workingDirectory,
+                       site.flag,
+                       site.passive};
+    // Readers that know only the first eight fields keep reading plain sites as before.
+    const bool secure = !site.security.isEmpty() || !site.fingerprint.isEmpty() || !site.keyFile.isEmpty()
+                        || !site.keyPassphrase.isEmpty();
+    if (secure) {
+        fields << site.security << site.fingerprint << site.keyFile
+               << (site.keyPassphrase.isEmpty() ? QString() : EncryptText(site.keyPassphrase, FtpPasswordKey));
+    }
     return fields.join(kEntrySeparator);
 }
 
@@ -58,6 +76,10 @@ FtpSiteEndpoint ReadFtpSiteEntry(const QString& entry)
     site.workingDirectory = EntryField(entry, 5);
     site.flag = EntryField(entry, 6);
     site.passive = EntryField(entry, 7);
+    site.security = EntryField(entry, 8);
+    site.fingerprint = EntryField(entry, 9);
+    site.keyFile = EntryField(entry, 10);
+    site.keyPassphrase = DecryptText(EntryField(entry, 11), FtpPasswordKey);
     return site;
 }
 
@@ -85,6 +107,10 @@ Endpoint ParseEndpoint(const QString& entry)
         endpoint.deleteOrReplace = site.flag == "T";
         endpoint.keepExisting = site.flag == "F";
         endpoint.passive = site.passive == "T";
+        endpoint.security = SecurityOfWord(site.security);
+        endpoint.certificateFingerprint = site.fingerprint;
+        endpoint.keyFile = site.keyFile;
+        endpoint.keyPassphrase = site.keyPassphrase;
         break;
     }
     case EndpointKind::Unknown:

@@ -9,7 +9,9 @@
 //   file       "*F*->path->flag"
 //   directory  "*D*->path->flag"
 //   FTP site   "*T*->host->port->user->encoded password->working directory->flag->passive"
-// Fields are read with GetField; there is no quoting, a missing field reads empty.
+//              and, for a secure link, "->security->certificate fingerprint->key file->encoded passphrase"
+// Fields are read with GetField; there is no quoting, a missing field reads empty,
+// so a site entry without the security fields is plain FTP.
 namespace vantreo {
 
 // Key of the FTP password field; the same for every writer and reader of entries.
@@ -21,6 +23,16 @@ inline constexpr const char* kDirectoryMarker = "*D*";
 inline constexpr const char* kFtpSiteMarker = "*T*";
 
 enum class EndpointKind { File, Directory, FtpSite, Unknown };
+
+// How an FTP site entry talks to its server. Unsupported: a security word this
+// program does not know; such a site is never contacted, rather than in clear.
+enum class LinkSecurity { Plain, Ftps, Sftp, Unsupported };
+
+// The stored words of field 8; plain FTP stores none.
+inline constexpr const char* kFtpsWord = "FTPS";
+inline constexpr const char* kSftpWord = "SFTP";
+inline constexpr const char* kPlainFtpWord = "FTP";
+LinkSecurity SecurityOfWord(const QString& word);
 
 // Field `index` (from 0) of an entry.
 QString EntryField(const QString& entry, int index);
@@ -41,6 +53,11 @@ struct FtpSiteEndpoint {
     QString workingDirectory; // segments separated by "/"
     QString flag;             // "T" / "F"
     QString passive;          // "T": passive data connections
+    // Secure links; a plain FTP site leaves them empty (and may leave them out of an initializer).
+    QString security{};       // "", "FTP", "FTPS" or "SFTP"
+    QString fingerprint{};    // FTPS: pinned SHA-256 fingerprint of the server's certificate
+    QString keyFile{};        // SFTP: private key file; empty: log in with the password
+    QString keyPassphrase{};  // SFTP: the key file's passphrase, in clear
 };
 
 // "*F*->path->flag" and "*D*->path->flag".
@@ -48,9 +65,11 @@ QString BuildFileEntry(const QString& path, const QString& flag);
 QString BuildDirectoryEntry(const QString& path, const QString& flag);
 // Fields 1 and 2 of a file or directory entry.
 PathEndpoint ReadPathEntry(const QString& entry);
-// "*T*->..." with the password enciphered under FtpPasswordKey; texts are taken unchanged.
+// "*T*->..." with the password (and the key passphrase) enciphered under
+// FtpPasswordKey; texts are taken unchanged. A plain site without security
+// values gets the eight fields every reader knows.
 QString BuildFtpSiteEntry(const FtpSiteEndpoint& site);
-// Reads fields 1 to 7 of an FTP site entry and deciphers the password.
+// Reads fields 1 to 11 of an FTP site entry and deciphers the password and passphrase.
 FtpSiteEndpoint ReadFtpSiteEntry(const QString& entry);
 
 // One entry as the transfer step uses it, parsed once per run: the step reads
@@ -72,6 +91,10 @@ struct Endpoint {
     bool deleteOrReplace = false;
     bool keepExisting = false;
     bool passive = false;      // field 7 is "T"
+    LinkSecurity security = LinkSecurity::Plain;
+    QString certificateFingerprint; // FTPS: pinned; empty: the system's CA store decides
+    QString keyFile;                // SFTP: private key file; empty: password log-in
+    QString keyPassphrase;          // SFTP: deciphered
 
     // Field 1 is not empty: a pair with an empty path or host is passed over.
     bool given() const { return !(kind == EndpointKind::FtpSite ? host : path).isEmpty(); }

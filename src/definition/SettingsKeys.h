@@ -117,6 +117,10 @@ inline constexpr IntegerKey ProcessingStockNoFieldListRecord{"Processing_Stock_N
 inline constexpr KeyPrefix ProcessingStockNoField{"Processing_Stock_No_Field_"};
 // + category suffix (TaskCatalogue); a mode quadruple, default "-1,0,0,0".
 inline constexpr KeyPrefix ProcessingFile{"Processing_File_"};
+// The task's link key, stored enciphered (LinkKey.h); blank: its data files are not sealed.
+inline constexpr TextKey ProcessingLinkKey{"Processing_Link_Key", ""};
+// A receiving task with a link key imports unsealed files as well, while its senders move over.
+inline constexpr FlagKey ProcessingLinkAllowUnsealed{"Processing_Link_Allow_Unsealed", false};
 
 // Task section "<n>": schedule keys (TaskSlot names the types).
 inline constexpr IntegerKey ScheduleType{"Schedule_Type", 6}; // Manually
@@ -141,6 +145,10 @@ inline constexpr TextKey LastOutcomeText{"Last_Outcome_Text", ""};
 inline constexpr TextKey LastErrorFile{"Last_Error_File", ""};
 // Retries still allowed before the next due time.
 inline constexpr IntegerKey RetriesLeft{"Retries_Left", 0};
+
+// Task section "<n>": + the name of a sender's data files (ImportOrder); when the
+// newest of its files that a Process In imported was exported, "yyyy/MM/dd HH:mm:ss".
+inline constexpr KeyPrefix ProcessInLastExport{"Process_In_Last_Export_"};
 
 // Endpoint list sections "<n>_Source" and "<n>_Destination": count, then entries 1..count.
 inline constexpr IntegerKey SourceFileCount{"Source_File_Count", 0};

@@ -77,6 +77,8 @@ TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettin
                 d.categoryTexts[i] = text;
         }
     }
+    d.linkKeyStored = ReadKey(settings, s, Key::ProcessingLinkKey);
+    d.allowUnsealed = ReadKey(settings, s, Key::ProcessingLinkAllowUnsealed);
     if (!editor) {
         d.fileEncrypt = ReadKey(settings, s, Key::ProcessingFileEncrypt);
         d.allStores = ReadKey(settings, s, Key::ProcessingAllStore);
@@ -136,6 +138,8 @@ void SaveTaskDefinition(Settings& settings, const RegionalSettings& regional, in
     const auto categories = Categories();
     for (size_t i = 0; i < categories.size(); ++i)
         general.append(KeyValue(CategoryKey(categories[i]), d.categories[i].toText()));
+    general.append(KeyValue(Key::ProcessingLinkKey.name, d.linkKeyStored));
+    general.append(KeyValue(Key::ProcessingLinkAllowUnsealed.name, boolText(d.allowUnsealed)));
     settings.writeTexts(TaskSection(task), general);
 
     settings.writeTexts(SourceSection(task),

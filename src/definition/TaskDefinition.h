@@ -38,6 +38,10 @@ struct TaskDefinition {
     QString storeMoveCode;
     QString storeMoveCondition = "="; // "=" or "<>"
     std::array<ModeQuadruple, kCategoryCount> categories{};
+    // The link key in its stored, enciphered form (ReadStoredLinkKey deciphers
+    // it where a file is sealed or opened); blank when the task has none.
+    QString linkKeyStored;
+    bool allowUnsealed = false; // a receiving task with a key also imports unsealed files
 
     // Read for a run only: the editor neither shows nor changes them.
     bool fileEncrypt = true; // Processing_File_Encrypt; the editor always writes "1"

@@ -55,24 +55,53 @@ BoundStatement::BoundStatement(Database& database, Transaction& transaction, con
 
 BoundStatement::~BoundStatement()
 {
-    for (auto& entry : layouts_)
-        entry.second->release();
+    releaseLayouts();
     fb::EndElseRelease(statement_, [](auto* statement, auto* status) { statement->free(status); });
 }
 
-IMessageMetadata* BoundStatement::metadataFor(const std::vector<BoundValue>& values)
+void BoundStatement::releaseLayouts() noexcept
 {
-    // A NULL keeps the column's last type, so rows with and without NULLs share a layout.
-    QByteArray shape;
+    for (auto& entry : layouts_)
+        entry.second.metadata->release();
+    layouts_.clear();
+    current_ = nullptr;
+}
+
+bool BoundStatement::fitSlots(const std::vector<BoundValue>& values)
+{
+    // A NULL keeps the column's last type, so rows with and without NULLs share a
+    // layout. An exact number keeps its own scale (the engine converts it from
+    // there exactly), so a column whose values change scale changes the layout.
+    bool changed = current_ == nullptr;
     for (size_t i = 0; i < values.size(); ++i) {
         const BoundValue& value = values[i];
         Slot& slot = slots_[i];
-        if (value.kind != BoundValue::Kind::Null)
+        if (value.kind == BoundValue::Kind::Null)
+            continue;
+        if (slot.kind != value.kind) {
             slot.kind = value.kind;
-        if (value.kind == BoundValue::Kind::Text)
-            slot.room = qMax(slot.room, roomFor(static_cast<int>(value.text.size())));
-        else if (value.kind == BoundValue::Kind::ExactNumber)
-            slot.scale = value.scale;
+            changed = true;
+        }
+        if (value.kind == BoundValue::Kind::Text) {
+            const int room = roomFor(static_cast<int>(value.text.size()));
+            if (room > slot.room) {
+                slot.room = room;
+                changed = true;
+            }
+        } else if (value.kind == BoundValue::Kind::ExactNumber) {
+            if (value.scale != slot.scale) {
+                slot.scale = value.scale;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+const BoundStatement::Layout& BoundStatement::layoutForSlots()
+{
+    QByteArray shape;
+    for (const Slot& slot : slots_) {
         switch (slot.kind) {
         case BoundValue::Kind::ExactNumber: shape += 'E' + QByteArray::number(slot.scale); break;
         case BoundValue::Kind::Double: shape += 'D'; break;
@@ -82,16 +111,15 @@ IMessageMetadata* BoundStatement::metadataFor(const std::vector<BoundValue>& val
     }
     if (auto found = layouts_.find(shape); found != layouts_.end())
         return found->second;
-    if (layouts_.size() >= kMaxLayouts) {
-        for (auto& entry : layouts_)
-            entry.second->release();
-        layouts_.clear();
-    }
+    if (layouts_.size() >= kMaxLayouts)
+        releaseLayouts();
 
     fb::Status status;
-    IMetadataBuilder* builder = fb::Master()->getMetadataBuilder(status.get(), static_cast<unsigned>(values.size()));
+    const auto count = static_cast<unsigned>(slots_.size());
+    IMetadataBuilder* builder = fb::Master()->getMetadataBuilder(status.get(), count);
+    Layout layout;
     try {
-        for (unsigned i = 0; i < values.size(); ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             const Slot& slot = slots_[i];
             if (slot.kind == BoundValue::Kind::ExactNumber) {
                 builder->setType(status.get(), i, SQL_INT64 + 1);
@@ -106,14 +134,22 @@ IMessageMetadata* BoundStatement::metadataFor(const std::vector<BoundValue>& val
                 builder->setCharSet(status.get(), i, kCharSetNone);
             }
         }
-        IMessageMetadata* metadata = builder->getMetadata(status.get());
+        layout.metadata = builder->getMetadata(status.get());
         builder->release();
-        layouts_[shape] = metadata;
-        return metadata;
+        builder = nullptr;
+        layout.length = layout.metadata->getMessageLength(status.get());
+        for (unsigned i = 0; i < count; ++i) {
+            layout.offsets.push_back(layout.metadata->getOffset(status.get(), i));
+            layout.nullOffsets.push_back(layout.metadata->getNullOffset(status.get(), i));
+        }
     } catch (const FbException& failure) {
-        builder->release();
+        if (builder)
+            builder->release();
+        if (layout.metadata)
+            layout.metadata->release();
         throw Error(fb::ErrorText(failure));
     }
+    return layouts_.emplace(shape, std::move(layout)).first->second;
 }
 
 void BoundStatement::execute(const std::vector<BoundValue>& values)
@@ -124,28 +160,30 @@ void BoundStatement::execute(const std::vector<BoundValue>& values)
         if (value.kind == BoundValue::Kind::Text && value.text.size() > kMaxTextBytes)
             throw Error(QString("A text of %1 bytes is longer than a parameter takes").arg(value.text.size()));
     }
+    if (fitSlots(values))
+        current_ = &layoutForSlots();
+    const Layout& layout = *current_;
+    buffer_.assign(layout.length, 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const BoundValue& value = values[i];
+        unsigned char* at = buffer_.data() + layout.offsets[i];
+        const short isNull = value.kind == BoundValue::Kind::Null ? -1 : 0;
+        std::memcpy(buffer_.data() + layout.nullOffsets[i], &isNull, sizeof isNull);
+        if (value.kind == BoundValue::Kind::ExactNumber) {
+            std::memcpy(at, &value.number, sizeof value.number);
+        } else if (value.kind == BoundValue::Kind::Double) {
+            std::memcpy(at, &value.real, sizeof value.real);
+        } else if (value.kind == BoundValue::Kind::Text) {
+            const auto length = static_cast<unsigned short>(value.text.size());
+            std::memcpy(at, &length, sizeof length);
+            std::memcpy(at + sizeof length, value.text.constData(), length);
+        }
+    }
     fb::Status status;
     try {
-        IMessageMetadata* metadata = metadataFor(values);
-        buffer_.assign(metadata->getMessageLength(status.get()), 0);
-        for (unsigned i = 0; i < values.size(); ++i) {
-            const BoundValue& value = values[i];
-            unsigned char* at = buffer_.data() + metadata->getOffset(status.get(), i);
-            const short isNull = value.kind == BoundValue::Kind::Null ? -1 : 0;
-            std::memcpy(buffer_.data() + metadata->getNullOffset(status.get(), i), &isNull, sizeof isNull);
-            if (value.kind == BoundValue::Kind::ExactNumber) {
-                std::memcpy(at, &value.number, sizeof value.number);
-            } else if (value.kind == BoundValue::Kind::Double) {
-                std::memcpy(at, &value.real, sizeof value.real);
-            } else if (value.kind == BoundValue::Kind::Text) {
-                const auto length = static_cast<unsigned short>(value.text.size());
-                std::memcpy(at, &length, sizeof length);
-                std::memcpy(at + sizeof length, value.text.constData(), length);
-            }
-        }
-        statement_->execute(status.get(), transaction_.handle(), metadata, buffer_.data(), nullptr, nullptr);
+        statement_->execute(status.get(), transaction_.handle(), layout.metadata, buffer_.data(), nullptr, nullptr);
     } catch (const FbException& failure) {
-        throw Error(fb::ErrorText(failure));
+        fb::RaiseStatementFailure(failure);
     }
 }
 
@@ -159,7 +197,7 @@ void ExecuteInTransaction(Database& database, Transaction& transaction, const QS
         database.attachment()->execute(status.get(), transaction.handle(), 0, text.constData(), kDialect, nullptr,
                                        nullptr, nullptr, nullptr);
     } catch (const FbException& failure) {
-        throw Error(fb::ErrorText(failure));
+        fb::RaiseStatementFailure(failure);
     }
 }
 

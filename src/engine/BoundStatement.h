@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <map>
@@ -10,6 +12,13 @@ class IStatement;
 } // namespace Firebird
 
 namespace vantreo {
+
+// A statement failed because a row with the same primary or unique key is
+// already in the table; the text is the engine's message.
+class DuplicateKey : public Error {
+public:
+    using Error::Error;
+};
 
 class Database;
 class Transaction;
@@ -47,30 +56,44 @@ public:
     // Longest text a parameter takes (a VARCHAR's limit).
     static constexpr int kMaxTextBytes = 32765;
 
-    // Raises vantreo::Error with the engine's reason; the transaction stays usable.
+    // Raises vantreo::Error with the engine's reason (DuplicateKey for a key
+    // that is taken); the transaction stays usable.
     void execute(const std::vector<BoundValue>& values);
 
 private:
-    Firebird::IMessageMetadata* metadataFor(const std::vector<BoundValue>& values);
-
-    Database& database_;
-    Transaction& transaction_;
-    Firebird::IStatement* statement_ = nullptr;
-    int parameterCount_ = 0;
-    // Message layouts met so far, by their shape (types, scales, text room).
-    std::map<QByteArray, Firebird::IMessageMetadata*> layouts_;
+    // A message layout and where each parameter's value and null flag lie in it.
+    struct Layout {
+        Firebird::IMessageMetadata* metadata = nullptr;
+        unsigned length = 0;
+        std::vector<unsigned> offsets;
+        std::vector<unsigned> nullOffsets;
+    };
     // What each parameter was last given: an exact number of a scale, or text of some room.
     struct Slot {
         BoundValue::Kind kind = BoundValue::Kind::Text;
         int scale = 0;
         int room = 64;
     };
+
+    // Fits the slots to the values; true when the layout must change.
+    bool fitSlots(const std::vector<BoundValue>& values);
+    const Layout& layoutForSlots();
+    void releaseLayouts() noexcept;
+
+    Database& database_;
+    Transaction& transaction_;
+    Firebird::IStatement* statement_ = nullptr;
+    int parameterCount_ = 0;
+    // Message layouts met so far, by their shape (types, scales, text room).
+    std::map<QByteArray, Layout> layouts_;
+    const Layout* current_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<unsigned char> buffer_;
 };
 
 // Runs a statement text that returns no rows inside the caller's transaction.
-// Raises vantreo::Error with the engine's reason; the transaction stays usable.
+// Raises vantreo::Error with the engine's reason (DuplicateKey for a key that
+// is taken); the transaction stays usable.
 void ExecuteInTransaction(Database& database, Transaction& transaction, const QString& sql);
 
 } // namespace vantreo

@@ -1,4 +1,5 @@
 #include "engine/DataFileArchive.h"
+#include "engine/SealedDataFile.h"
 #include "shell/CipherKeys.h"
 #include "shell/Clock.h"
 #include "shell/Error.h"
@@ -38,6 +39,19 @@ bool replaceFile(Pause& pause, const QString& from, const QString& to)
             pause.wait(1000);
     }
     return false;
+}
+
+// Puts the complete archive in the data file's place, sealed on the way when
+// there is a link key; the data file's name never holds less than all of it.
+void publishArchive(Pause& pause, const QString& archive, const QString& dataFile, const LinkKey* seal)
+{
+    if (seal) {
+        SealFile(archive, dataFile, *seal);
+        QFile::remove(archive);
+        return;
+    }
+    if (!replaceFile(pause, archive, dataFile))
+        throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
 }
 
 // libzip's text, or "disk full" when that is why a write failed.
@@ -226,19 +240,6 @@ QString diskFullText(const QString& archive, qint64 needed, qint64 available)
            QString::number(available) + " free)";
 }
 
-// Runs one write of the unpacked data file; its failure is raised as UnpackWriteFailed.
-template <typename Write>
-void writeStep(Write&& write)
-{
-    try {
-        write();
-    } catch (const UnpackWriteFailed&) {
-        throw;
-    } catch (const Error& failure) {
-        throw UnpackWriteFailed(failure.text());
-    }
-}
-
 void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const QString& archive, qint64 cap,
                   const ExtractionLimits& limits)
 {
@@ -253,7 +254,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
     try {
         // Failures of the data file's own writes are the disk's, not the archive's.
         std::optional<ReplacingFileWriter> out;
-        writeStep([&] { out.emplace(target); });
+        UnpackWrite([&] { out.emplace(target); });
         const QString folder = QFileInfo(target).absolutePath();
         constexpr qint64 kCheckEvery = qint64(16) << 20;
         qint64 written = 0;
@@ -270,7 +271,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
             if (written > cap)
                 throw Error("Refused archive " + archive + ": its entry expands beyond " + QString::number(cap) +
                             " bytes");
-            writeStep([&] { out->write(buffer, got); });
+            UnpackWrite([&] { out->write(buffer, got); });
             if (written >= nextCheck) {
                 nextCheck += kCheckEvery;
                 const qint64 available = freeBytes(folder);
@@ -283,7 +284,7 @@ void extractEntry(zip_t* zip, zip_uint64_t index, const QString& target, const Q
         entry = nullptr;
         if (closed != 0)
             throw Error("Damaged archive " + archive + ": " + zipErrorText(zip));
-        writeStep([&] { out->commit(); });
+        UnpackWrite([&] { out->commit(); });
     } catch (...) {
         closeEntry();
         throw;
@@ -303,12 +304,12 @@ void ScrambleDataFile(const QString& dataFile)
     ScrambleFile(dataFile, dataFile, CipherKeys::kDataFileKey);
 }
 
-void PackDataFile(Pause& pause, const QString& dataFile, bool scramble)
+void PackDataFile(Pause& pause, const QString& dataFile, bool scramble, const LinkKey* seal)
 {
-    PackDataFileAs(pause, dataFile, dataFile, scramble);
+    PackDataFileAs(pause, dataFile, dataFile, scramble, seal);
 }
 
-void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble)
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble, const LinkKey* seal)
 {
     const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
@@ -324,8 +325,7 @@ void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
         QFile::remove(scrambled);
-        if (!replaceFile(pause, archive, dataFile))
-            throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
+        publishArchive(pause, archive, dataFile, seal);
     } catch (...) {
         QFile::remove(scrambled);
         QFile::remove(archive);
@@ -335,7 +335,7 @@ void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile
         QFile::remove(source);
 }
 
-void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated)
+void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated, const LinkKey* seal)
 {
     const QFileInfo info(NormalizePath(dataFile));
     const QString archive = DataFileArchivePath(dataFile);
@@ -352,8 +352,7 @@ void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedD
         } catch (const Error& failure) {
             throw Error("Cannot pack " + dataFile + ": " + failure.text());
         }
-        if (!replaceFile(pause, archive, dataFile))
-            throw Error("Cannot replace " + dataFile + " by " + archive + ": " + nativeError());
+        publishArchive(pause, archive, dataFile, seal);
     } catch (...) {
         QFile::remove(archive);
         throw;
@@ -417,6 +416,27 @@ void ExtractDataFile(const QString& archive, const QString& dataFile, const Extr
         throw;
     }
     zip_discard(zip);
+}
+
+std::optional<QDateTime> DataFileEntryTime(const QString& archive, const QString& dataFile)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    if (!zip)
+        return std::nullopt;
+    std::optional<QDateTime> time;
+    try {
+        const zip_int64_t index = dataFileEntry(zip, QFileInfo(NormalizePath(dataFile)).fileName(), archive);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (index >= 0 && zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_MTIME))
+            time = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(stat.mtime));
+    } catch (const Error&) {
+        time.reset();
+    }
+    zip_discard(zip);
+    return time;
 }
 
 QString UnpackDataFile(Pause& pause, const QString& dataFile, const ExtractionLimits& limits)

@@ -1,11 +1,14 @@
 #pragma once
 #include "shell/Error.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace vantreo {
 
+class LinkKey;
 class Pause;
 
 // A data file travels as a standard ZIP archive under its own ".dat" name: one
@@ -23,15 +26,17 @@ QString DataFileArchivePath(const QString& dataFile);
 void ScrambleDataFile(const QString& dataFile);
 
 // Packs the data file, scrambled first when asked, into the archive beside it
-// and puts the archive in the data file's place. The data file is replaced only
-// by a complete archive: when scrambling or packing fails (a full disk says
-// "disk full") the data file stays as it was and the failure is raised.
-void PackDataFile(Pause& pause, const QString& dataFile, bool scramble);
+// and puts the archive in the data file's place, sealed with the link key
+// `seal` when there is one (SealedDataFile.h). The data file is replaced only
+// by a complete archive: when scrambling, packing or sealing fails (a full disk
+// says "disk full") the data file stays as it was and the failure is raised.
+void PackDataFile(Pause& pause, const QString& dataFile, bool scramble, const LinkKey* seal = nullptr);
 
 // As PackDataFile, for a data file written under another name (`source`): the
 // archive's entry and the file that takes the archive's place are named after
 // `dataFile`; `source` is removed once the archive is in place.
-void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble);
+void PackDataFileAs(Pause& pause, const QString& source, const QString& dataFile, bool scramble,
+                    const LinkKey* seal = nullptr);
 
 // The deflated content of a data file, as DataFilePacker leaves it: raw
 // Deflate at level 9 in `file`, with the CRC-32 and size of what went in.
@@ -44,7 +49,8 @@ struct DeflatedData {
 
 // As PackDataFile, for content already deflated: the archive takes the
 // compressed bytes as they are and then the data file's place.
-void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated);
+void PackDeflatedDataFile(Pause& pause, const QString& dataFile, const DeflatedData& deflated,
+                          const LinkKey* seal = nullptr);
 
 // Receiving side, first half: copies the received file to its archive name and
 // deletes the received file; returns the archive path. When either step fails
@@ -73,6 +79,20 @@ public:
     using Error::Error;
 };
 
+// Runs one write of an unpacked file: a failure of the write itself (the
+// disk's, not the received file's) is raised as UnpackWriteFailed.
+template <typename Write>
+void UnpackWrite(Write&& write)
+{
+    try {
+        write();
+    } catch (const UnpackWriteFailed&) {
+        throw;
+    } catch (const Error& failure) {
+        throw UnpackWriteFailed(failure.text());
+    }
+}
+
 // Receiving side, second half: writes the archive's entry named like the data
 // file (in any letter case) to the data file's name in the archive's folder,
 // under a temporary name until it is complete. Other entries are ignored; an
@@ -81,6 +101,11 @@ public:
 // file UnpackWriteFailed (saying "disk full" for a full disk); the archive
 // itself always stays.
 void ExtractDataFile(const QString& archive, const QString& dataFile, const ExtractionLimits& limits = {});
+
+// When the data file in the archive was last written, as its entry records it
+// (the sender's local time, to two seconds): the moment its export ended.
+// Nothing when the archive or the entry cannot be read or holds no time.
+std::optional<QDateTime> DataFileEntryTime(const QString& archive, const QString& dataFile);
 
 // Both halves in order; returns the archive path.
 QString UnpackDataFile(Pause& pause, const QString& dataFile, const ExtractionLimits& limits = {});

@@ -25,8 +25,8 @@ constexpr int kOutputBuffer = 256 * 1024;
 } // namespace
 
 struct DataFilePacker::Impl {
-    Impl(Pause& p, const QString& file, bool s)
-        : pause(p), dataFile(NormalizePath(file)), scramble(s)
+    Impl(Pause& p, const QString& file, bool s, std::optional<LinkKey> k)
+        : pause(p), dataFile(NormalizePath(file)), scramble(s), seal(std::move(k))
     {
         const QFileInfo info(dataFile);
         deflated.file = info.path() + "/." + info.fileName() + ".deflate";
@@ -35,6 +35,7 @@ struct DataFilePacker::Impl {
     Pause& pause;
     QString dataFile;
     bool scramble;
+    std::optional<LinkKey> seal;
     qint64 offset = 0; // bytes written so far: the scrambler's position
 
     DeflatedData deflated;
@@ -136,8 +137,8 @@ struct DataFilePacker::Impl {
     }
 };
 
-DataFilePacker::DataFilePacker(Pause& pause, const QString& dataFile, bool scramble)
-    : d_(std::make_unique<Impl>(pause, dataFile, scramble))
+DataFilePacker::DataFilePacker(Pause& pause, const QString& dataFile, bool scramble, std::optional<LinkKey> seal)
+    : d_(std::make_unique<Impl>(pause, dataFile, scramble, std::move(seal)))
 {
 }
 
@@ -201,7 +202,7 @@ void DataFilePacker::finish()
     try {
         if (d_->failed)
             throw Error(d_->failure);
-        PackDeflatedDataFile(d_->pause, d_->dataFile, d_->deflated);
+        PackDeflatedDataFile(d_->pause, d_->dataFile, d_->deflated, d_->seal ? &*d_->seal : nullptr);
     } catch (...) {
         QFile::remove(d_->deflated.file);
         throw;

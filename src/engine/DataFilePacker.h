@@ -1,7 +1,10 @@
 #pragma once
+#include "shell/LinkKey.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace vantreo {
 
@@ -23,10 +26,11 @@ public:
 // in the archive and puts it under the data file's name. The archive is the
 // one PackDataFile makes of the same content: one entry named like the data
 // file, Deflate at the highest level. Memory stays at a few chunks whatever
-// the size. Destroyed without finish(), it leaves no file behind.
+// the size. With a link key, finish() seals the archive on its way into
+// place. Destroyed without finish(), it leaves no file behind.
 class DataFilePacker final : public DataFileOutput {
 public:
-    DataFilePacker(Pause& pause, const QString& dataFile, bool scramble);
+    DataFilePacker(Pause& pause, const QString& dataFile, bool scramble, std::optional<LinkKey> seal = std::nullopt);
     ~DataFilePacker() override;
     DataFilePacker(const DataFilePacker&) = delete;
     DataFilePacker& operator=(const DataFilePacker&) = delete;

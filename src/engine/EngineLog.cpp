@@ -5,9 +5,11 @@ namespace vantreo {
 
 void WriteStatementError(AppContext& context, int task, const QString& statement, const QString& reason)
 {
-    QString entry = context.regional.formatDateTime(context.clock.now()) + "   " + statement + "\r\n";
+    const QString stamp = context.regional.formatDateTime(context.clock.now());
+    QString entry = stamp + "   " + statement + "\r\n";
+    // The engine's message may run over several lines; it is kept on one.
     if (!reason.isEmpty())
-        entry += "   " + reason.simplified();
+        entry += stamp + "   -> " + reason.simplified() + "\r\n";
     context.logErrorLine(task, entry);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/EngineLog.h"
 #include "engine/Query.h"
 #include "engine/RecordEncoder.h"
+#include "engine/SectionSpool.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/StatusTexts.h"
@@ -108,32 +109,32 @@ void finishFile(SectionFile& file)
 constexpr qint64 kRowsPerCheck = 256;
 // At most four progress texts a second: the first and the last row always show.
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
-// Record lines are gathered and written in pieces of about this size.
+// Record lines are gathered and spooled in pieces of about this size.
 constexpr qsizetype kWriteChunk = 256 * 1024;
 
+// While the rows are read their count is not known yet: the progress shows
+// the rows read so far, and the full text with the count once they are all in.
 class Progress {
 public:
-    Progress(FrontEnd& frontEnd, const QString& table, qint64 rowCount)
-        : frontEnd_(frontEnd), table_(table), rowCount_(rowCount)
-    {
-    }
+    Progress(FrontEnd& frontEnd, const QString& table) : frontEnd_(frontEnd), table_(table) {}
 
     void row(qint64 n)
     {
-        const bool edge = n == 1 || n == rowCount_;
-        if (!edge && n % kRowsPerCheck != 0)
+        const bool first = n == 1;
+        if (!first && n % kRowsPerCheck != 0)
             return;
         const auto now = std::chrono::steady_clock::now();
-        if (!edge && now - shown_ < kProgressInterval)
+        if (!first && now - shown_ < kProgressInterval)
             return;
         shown_ = now;
-        frontEnd_.showStatus(StatusTexts::ExportProgress(table_, n, rowCount_));
+        frontEnd_.showStatus(StatusTexts::ExportRowsRead(table_, n));
     }
+
+    void last(qint64 rowCount) { frontEnd_.showStatus(StatusTexts::ExportProgress(table_, rowCount, rowCount)); }
 
 private:
     FrontEnd& frontEnd_;
     const QString& table_;
-    const qint64 rowCount_;
     std::chrono::steady_clock::time_point shown_;
 };
 
@@ -147,20 +148,19 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
     const int n = static_cast<int>(columns.size());
 
-    std::optional<SectionFile> opened;
+    std::optional<SectionFile> section;
     try {
-        opened.emplace(request.file, request.output);
+        section.emplace(request.file, request.output);
     } catch (const Error& failure) {
         throw DataFileIncomplete(failure.text());
     }
-    SectionFile& file = *opened;
-    qint64 rowCount = 0;
+    SectionFile& file = *section;
+    bool opened = false;
     if (n > 0) {
         query.setSql(request.selectStatement);
         try {
-            // One snapshot for the count and the rows, so RECORDNO matches the record lines.
             query.open(Isolation::Snapshot);
-            rowCount = query.countRows();
+            opened = true;
         } catch (const Error& failure) {
             // Nothing of the section is written: the table is left out, the file stays whole.
             WriteStatementError(context, request.task, query.sql(), failure.text());
@@ -169,34 +169,36 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
         }
     }
-    if (rowCount == 0) {
+    if (!opened || query.eof()) {
         query.close();
         finishFile(file);
         return;
     }
 
+    // The rows are all read before anything of the section reaches the file:
+    // a statement that fails on the way leaves the table out and the file whole.
+    bool written = false;
     try {
         const QByteArray separator = request.separator.toLatin1();
         const RecordEncoder encoder(query, columns, RecordEncoder::Options{separator, request.mode, request.exportDate});
 
-        QStringList names, types, subTypes;
-        for (const CatalogueColumn& column : columns) {
-            names << column.name;
-            types << column.type;
-            subTypes << column.subType;
+        // The record lines wait in the spool until the rows are counted: the
+        // header that comes first carries that count as RECORDNO. The spool
+        // lies beside the data file, so its failures are the file's.
+        std::optional<SectionSpool> spool;
+        const auto spoolAppend = [&spool](const QByteArray& bytes) {
+            try {
+                spool->append(bytes);
+            } catch (const Error& failure) {
+                throw DataFileIncomplete(failure.text());
+            }
+        };
+        try {
+            spool.emplace(QFileInfo(request.file).absolutePath());
+        } catch (const Error& failure) {
+            throw DataFileIncomplete(failure.text());
         }
-        const QString letter = summary ? "T" : request.letter;
-        const QString table = summary ? DataFile::SummaryTable : request.table;
-        file.write(joinedLine(DataFile::HeaderMarker,
-                              {letter, DataFile::TableMarker, table, DataFile::FieldCountMarker, QString::number(n),
-                               DataFile::RecordCountMarker, QString::number(rowCount), DataFile::CaptionMarker,
-                               request.categoryCaption, DataFile::StatusMarker, request.mode},
-                              separator));
-        file.write(joinedLine(DataFile::FieldNameMarker, names, separator));
-        file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
-        file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
-
-        Progress progress(context.frontEnd, request.table, rowCount);
+        Progress progress(context.frontEnd, request.table);
         MomentText now(context.clock);
         QByteArray lines;
         lines.reserve(kWriteChunk + 64 * 1024);
@@ -208,22 +210,53 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             progress.row(row);
             encoder.encodeInto(lines, now);
             if (lines.size() >= kWriteChunk) {
-                file.write(lines);
+                spoolAppend(lines);
                 lines.resize(0);
             }
         }
-        file.write(lines);
+        spoolAppend(lines);
+        lines = QByteArray();
         query.close();
+        progress.last(row);
+
+        QStringList names, types, subTypes;
+        for (const CatalogueColumn& column : columns) {
+            names << column.name;
+            types << column.type;
+            subTypes << column.subType;
+        }
+        const QString letter = summary ? "T" : request.letter;
+        const QString table = summary ? DataFile::SummaryTable : request.table;
+        written = true;
+        file.write(joinedLine(DataFile::HeaderMarker,
+                              {letter, DataFile::TableMarker, table, DataFile::FieldCountMarker, QString::number(n),
+                               DataFile::RecordCountMarker, QString::number(row), DataFile::CaptionMarker,
+                               request.categoryCaption, DataFile::StatusMarker, request.mode},
+                              separator));
+        file.write(joinedLine(DataFile::FieldNameMarker, names, separator));
+        file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
+        file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
+        spool->replay([&file](const QByteArray& bytes) { file.write(bytes); });
         file.finish();
     } catch (const ExportStopped&) {
         query.close();
         throw;
-    } catch (const std::exception& failure) {
-        // The section has begun: what is in the file is cut short.
+    } catch (const DataFileIncomplete&) {
         query.close();
-        const QString reason = dynamic_cast<const Error*>(&failure) ? static_cast<const Error&>(failure).text()
-                                                                     : QString::fromLocal8Bit(failure.what());
-        throw DataFileIncomplete("The section of " + request.table + " is incomplete: " + reason);
+        throw;
+    } catch (const Error& failure) {
+        query.close();
+        if (written)
+            throw DataFileIncomplete("The section of " + request.table + " is incomplete: " + failure.text());
+        // A row could not be read: the table is left out with the database's reason.
+        WriteStatementError(context, request.task, request.selectStatement, failure.text());
+        finishFile(file);
+        throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
+    } catch (const std::exception& failure) {
+        // Not a failure of the statement: the section cannot be trusted.
+        query.close();
+        throw DataFileIncomplete("The section of " + request.table + " is incomplete: " +
+                                 QString::fromLocal8Bit(failure.what()));
     }
 }
 

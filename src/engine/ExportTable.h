@@ -56,11 +56,13 @@ public:
 // row and at most four times a second in between; a set stop flag is seen
 // every 256 rows and ends the table with ExportStopped.
 //
-// A failing catalogue statement or data statement writes an error line (with
-// the database's own message) to the program's and the task's error files and
-// raises vantreo::Error: the table is left out and the file stays whole. A
-// failure of the file, or any failure once the section has begun, raises
-// DataFileIncomplete after the query and the file are closed.
+// A failing catalogue statement or data statement (also one that fails while
+// its rows are read, before any of the section is written) writes an error
+// line (with the database's own message) to the program's and the task's
+// error files and raises vantreo::Error: the table is left out and the file
+// stays whole. A failure of the file or of its spool, or any failure once the
+// section has begun, raises DataFileIncomplete after the query and the file
+// are closed.
 void ExportTable(AppContext& context, Query& query, const ExportTableRequest& request);
 
 } // namespace vantreo

@@ -26,6 +26,12 @@ private:
 // The engine's message of a failed call, on one line.
 QString ErrorText(const Firebird::FbException& failure);
 
+// True when the call failed because a row with the same primary or unique key exists.
+bool IsDuplicateKey(const Firebird::FbException& failure);
+
+// Raises the failure as vantreo::Error, or as DuplicateKey when a key was taken.
+[[noreturn]] void RaiseStatementFailure(const Firebird::FbException& failure);
+
 // Ends a Firebird object with `end` (detach, close, free, roll back), which
 // also releases it; when that fails, as it does on a lost connection, releases
 // the handle instead so the library drops it. The handle is null afterwards.

@@ -23,17 +23,16 @@ bool emptyMeansNull(const QString& type)
     return false;
 }
 
-bool isPlainInsertTable(const QString& table)
+} // namespace
+
+bool IsPlainInsertTable(const QString& table)
 {
-    // Documents whose rows must not be replaced once the receiver holds them.
     for (const char* prefix : {"STK_REQ", "AP_SPQ", "AP_SPO", "AR_CQT", "AR_CSO"}) {
         if (table.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
             return true;
     }
     return false;
 }
-
-} // namespace
 
 bool SectionDefinition::hasPlainNames() const
 {
@@ -98,7 +97,7 @@ namespace {
 
 QString statementHead(const SectionDefinition& section)
 {
-    return QString(isPlainInsertTable(section.table) ? "Insert Into " : "Update or Insert Into ") + section.table +
+    return QString(IsPlainInsertTable(section.table) ? "Insert Into " : "Update or Insert Into ") + section.table +
            " " + "(" + StatementColumns(section).join(", ") + ") Values (";
 }
 

@@ -33,6 +33,10 @@ struct RecordLiteral {
     bool textBlob = false; // stands on a line of its own in the statement text
 };
 
+// Documents a receiver keeps as it first received them: their records are
+// plain inserts ("Insert Into"), never replacing a row that is there.
+bool IsPlainInsertTable(const QString& table);
+
 // The columns a record statement names: the section's, less binary blobs.
 QStringList StatementColumns(const SectionDefinition& section);
 // The values of one record line's fields, in StatementColumns order.

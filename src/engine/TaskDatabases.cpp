@@ -114,7 +114,7 @@ bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool 
     }
 }
 
-bool TaskDatabases::TestConnection(QChar letter, const QStringList& parameters)
+bool TaskDatabases::TestConnection(QChar letter, const QStringList& parameters, QString* reason)
 {
     Connection& c = connection(letter);
     c.database.close();
@@ -123,12 +123,24 @@ bool TaskDatabases::TestConnection(QChar letter, const QStringList& parameters)
     try {
         c.database.open();
         opened = c.database.isOpen();
-    } catch (const std::exception&) {
+    } catch (const Error& e) {
         // Any failure is the answer "not connected"; the connection stays closed.
+        if (reason)
+            *reason = e.text();
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(e.what());
     }
     c.database.close();
     reportConnections();
     return opened;
+}
+
+void TaskDatabases::CloseAll()
+{
+    for (Connection& c : connections_)
+        c.database.close();
+    reportConnections();
 }
 
 void TaskDatabases::reportConnections()

@@ -36,9 +36,14 @@ public:
     bool ConnectTaskDatabases(int task, const QString& caption, bool open);
 
     // Opens the connection of `letter` with `parameters` and closes it again;
-    // true when it opened. The parameters stay until the next connect call.
-    // For the options' "Test" buttons, while no run is in progress.
-    bool TestConnection(QChar letter, const QStringList& parameters);
+    // true when it opened, else `reason` (when given) says why not. The
+    // parameters stay until the next connect call. For the options' "Test"
+    // buttons, while no run is in progress.
+    bool TestConnection(QChar letter, const QStringList& parameters, QString* reason = nullptr);
+
+    // Closes every connection without a log line and tells the front end, as
+    // when a borrower of the connections (the task editor) is done with them.
+    void CloseAll();
 
     // The connection and the query of a database letter B, F, T or O.
     Database& database(QChar letter);

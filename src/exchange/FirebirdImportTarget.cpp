@@ -54,9 +54,21 @@ std::optional<BoundValue> doubleNumber(const QString& text)
     return BoundValue::floating(value);
 }
 
-// The bound values of a record; nothing when one of them has no exact parameter form.
-std::optional<std::vector<BoundValue>> boundValues(const std::vector<RecordLiteral>& literals,
-                                                   const std::vector<bool>& doubleColumns)
+} // namespace
+
+std::vector<bool> DoubleColumns(const SectionDefinition& section)
+{
+    std::vector<bool> columns;
+    for (int k = 0; k < section.fieldCount; ++k) {
+        const QString type = section.types.value(k);
+        if (type != "BLOB" || section.subTypes.value(k) != "0")
+            columns.push_back(type == "DOUBLE");
+    }
+    return columns;
+}
+
+std::optional<std::vector<BoundValue>> BindRecordValues(const std::vector<RecordLiteral>& literals,
+                                                        const std::vector<bool>& doubleColumns)
 {
     std::vector<BoundValue> values;
     values.reserve(literals.size());
@@ -82,6 +94,29 @@ std::optional<std::vector<BoundValue>> boundValues(const std::vector<RecordLiter
     return values;
 }
 
+namespace {
+
+// The database's name in the lines that say it is not open.
+QString databaseName(QChar letter)
+{
+    if (letter == 'F')
+        return "POS server";
+    if (letter == 'O' || letter == 'T')
+        return "on-line sales";
+    return "back-office";
+}
+
+QStringList firstColumn(Database& database, const QString& sql)
+{
+    Query query(database);
+    query.setSql(sql);
+    query.open();
+    QStringList values;
+    for (; !query.eof(); query.next())
+        values << query.text(0).trimmed().toUpper();
+    return values;
+}
+
 } // namespace
 
 FirebirdImportTarget::FirebirdImportTarget(AppContext& context, const ImportDatabases& databases)
@@ -102,54 +137,105 @@ Database* FirebirdImportTarget::databaseFor(QChar letter) const
         return databases_.online;
     if (letter == 'F')
         return databases_.posServer;
-    return databases_.backOffice;
+    if (letter == 'B')
+        return databases_.backOffice;
+    return nullptr;
 }
 
-Database& FirebirdImportTarget::requireSectionDatabase() const
+const FirebirdImportTarget::TableShape& FirebirdImportTarget::tableShape(QChar letter, Database& database,
+                                                                         const QString& table)
 {
-    if (!database_ || !database_->isOpen() || !transaction_)
+    const QString name = table.toUpper();
+    const QString key = QString(letter) + ":" + name;
+    const auto found = shapes_.find(key);
+    if (found != shapes_.end())
+        return found->second;
+    TableShape shape;
+    try {
+        shape.columns = firstColumn(database, "Select RDB$FIELD_NAME From RDB$RELATION_FIELDS Where "
+                                              "RDB$RELATION_NAME = " +
+                                                  SqlText::Quote(name));
+        shape.primaryKey = firstColumn(
+            database, "Select s.RDB$FIELD_NAME From RDB$RELATION_CONSTRAINTS c Join RDB$INDEX_SEGMENTS s On "
+                      "s.RDB$INDEX_NAME = c.RDB$INDEX_NAME Where c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' And "
+                      "c.RDB$RELATION_NAME = " +
+                          SqlText::Quote(name) + " Order By s.RDB$FIELD_POSITION");
+    } catch (const Error& failure) {
+        throw TargetUnavailable("Cannot read the columns of " + table + " in the " + databaseName(letter) +
+                                " database: " + failure.text());
+    }
+    return shapes_.emplace(key, std::move(shape)).first->second;
+}
+
+Transaction& FirebirdImportTarget::activeTransaction() const
+{
+    Transaction* transaction = online_ ? onlineTransaction_.get() : transaction_.get();
+    if (!database_ || !database_->isOpen() || !transaction)
         throw Error("Database not connected");
-    return *database_;
+    return *transaction;
 }
 
 void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& section)
 {
-    rollbackSection();
-    section_ = section;
-    doubleColumns_.clear();
-    for (int k = 0; k < section.fieldCount; ++k) {
-        const QString type = section.types.value(k);
-        if (type != "BLOB" || section.subTypes.value(k) != "0")
-            doubleColumns_.push_back(type == "DOUBLE");
+    // A section of B or F left unfinished is undone; the on-line work stays for finishOnline.
+    statement_.reset();
+    if (transaction_) {
+        transaction_->rollback();
+        transaction_.reset();
     }
+    section_ = section;
+    table_ = {};
     database_ = databaseFor(letter);
+    online_ = letter == 'O' || letter == 'T';
     if (!database_ || !database_->isOpen())
-        return; // every statement of the section fails and is logged
-    transaction_ = std::make_unique<Transaction>(database_->attachment(), Isolation::ReadCommitted, Access::ReadWrite);
+        throw TargetUnavailable("the " + databaseName(letter) + " database is not open");
+
+    table_ = tableShape(letter, *database_, section.table);
+    if (table_.columns.isEmpty())
+        throw SectionRefused("the table " + section.table + " is not in the " + databaseName(letter) + " database");
+    QStringList unknown;
+    for (const QString& column : StatementColumns(section)) {
+        if (!table_.columns.contains(column.toUpper()))
+            unknown << column;
+    }
+    if (!unknown.isEmpty())
+        throw SectionRefused("the table " + section.table + " of the " + databaseName(letter) +
+                             " database has no column " + unknown.join(", "));
+
+    doubleColumns_ = DoubleColumns(section);
     try {
-        statement_ = std::make_unique<BoundStatement>(*database_, *transaction_, ParameterStatement(section));
+        std::unique_ptr<Transaction>& transaction = online_ ? onlineTransaction_ : transaction_;
+        if (!transaction)
+            transaction =
+                std::make_unique<Transaction>(database_->attachment(), Isolation::ReadCommitted, Access::ReadWrite);
+    } catch (const Error& failure) {
+        throw TargetUnavailable("the " + databaseName(letter) + " database cannot be written: " + failure.text());
+    }
+    try {
+        statement_ = std::make_unique<BoundStatement>(*database_, activeTransaction(), ParameterStatement(section));
     } catch (const Error&) {
-        // A statement the database refuses (a wrong column, a missing table): each
-        // record then runs as its own text and fails with its own error line.
+        // A statement the database refuses to prepare: each record then runs as
+        // its own text and fails with its own error line.
         statement_.reset();
     }
 }
 
 void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literals)
 {
-    Database& database = requireSectionDatabase();
+    Transaction& transaction = activeTransaction();
     if (statement_) {
-        if (const auto values = boundValues(literals, doubleColumns_)) {
+        if (const auto values = BindRecordValues(literals, doubleColumns_)) {
             statement_->execute(*values);
             return;
         }
     }
-    ExecuteInTransaction(database, *transaction_, RenderStatement(section_, literals));
+    ExecuteInTransaction(*database_, transaction, RenderStatement(section_, literals));
 }
 
 void FirebirdImportTarget::execute(const QString& sql)
 {
-    ExecuteInTransaction(requireSectionDatabase(), *transaction_, sql);
+    Transaction& transaction = activeTransaction();
+    ExecuteInTransaction(*database_, transaction, sql);
 }
 
 void FirebirdImportTarget::commitSection()
@@ -164,10 +250,25 @@ void FirebirdImportTarget::commitSection()
 void FirebirdImportTarget::rollbackSection() noexcept
 {
     statement_.reset();
-    if (transaction_) {
-        transaction_->rollback();
-        transaction_.reset();
+    for (std::unique_ptr<Transaction>* transaction : {&transaction_, &onlineTransaction_}) {
+        if (*transaction) {
+            (*transaction)->rollback();
+            transaction->reset();
+        }
     }
+}
+
+void FirebirdImportTarget::finishOnline(bool commit)
+{
+    if (online_)
+        statement_.reset();
+    if (!onlineTransaction_)
+        return;
+    std::unique_ptr<Transaction> transaction = std::move(onlineTransaction_);
+    if (commit)
+        transaction->commit();
+    else
+        transaction->rollback();
 }
 
 std::optional<StoreDescription> FirebirdImportTarget::storeDescription(const QString& storeCode)

@@ -1,10 +1,13 @@
 #include "exchange/ImportDataFile.h"
+#include "engine/BoundStatement.h"
 #include "engine/DataFileFormat.h"
 #include "engine/EngineLog.h"
 #include "engine/RecordStatement.h"
 #include "engine/SqlText.h"
 #include "exchange/DataFileLines.h"
+#include "exchange/DeleteScope.h"
 #include "exchange/ImportTarget.h"
+#include "exchange/KnownTargets.h"
 #include "exchange/OnlineSales.h"
 #include "shell/AppContext.h"
 #include "shell/StatusTexts.h"
@@ -12,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <optional>
 
 namespace vantreo {
 
@@ -21,34 +25,49 @@ namespace {
 constexpr int kMaxFieldCount = 32767;
 // Progress is shown at most this often (display pacing only).
 constexpr qint64 kProgressIntervalMsecs = 250;
+// On-line records remembered for the rejects list should their work be undone.
+constexpr qsizetype kMaxOnlineRecordsListed = 100000;
 
 // The state of the section being read.
 struct Section {
-    QChar letter;
+    enum class State { Unchecked, Writable, Refused };
+
+    QString letter;
     SectionDefinition definition;
     qint64 recordCount = 0; // RECORDNO
+    QString caption;        // CAPTION
     QString status;         // STATUS: D, A or AC
-    bool headerValid = false;
-    bool definitionValid = true; // FIELDNAME / FIELDTYPE / FIELDSUBTYPE lines fit FIELDNO
-    bool namesChecked = false;
-    bool plainNames = false;
+    State state = State::Unchecked;
+    QString refusal;        // why the section is refused
     bool error = false;
-    bool begun = false;
     bool storeFound = false;
     qint64 records = 0;     // record lines met (the progress counter)
-    qint64 notWritten = 0;  // records that failed or could not be read
+    qint64 notWritten = 0;  // records that did not land
+    qint64 landed = 0;      // records written
+    QList<int> keyFields;   // field indexes of the key shown in the rejects list
     int stampField = -1;    // field index of the insert-stamp column
     QString stampColumn;
     QString stampValue;
     bool stampHeld = false;
     bool stampsAgree = true;
+    std::optional<DeleteScopeRecords> deleteScope;
+
+    bool online() const { return letter == "T" || letter == "O"; }
+    QChar letterChar() const { return letter.isEmpty() ? QChar() : letter.at(0); }
+};
+
+// A landed on-line record, listed should the file's on-line work be undone.
+struct OnlineRecord {
+    qint64 line;
+    QString table;
+    QString key;
 };
 
 class FileImport {
 public:
     FileImport(AppContext& context, ImportTarget& target, const QString& path, const ImportSettings& settings,
-               const std::atomic_bool& stop)
-        : context_(context), target_(target), path_(path), settings_(settings), stop_(stop),
+               const std::atomic_bool& stop, RejectsSink* rejects)
+        : context_(context), target_(target), path_(path), settings_(settings), stop_(stop), rejects_(rejects),
           lines_(path, settings.separator, settings.unscramble)
     {
     }
@@ -65,6 +84,7 @@ public:
             }
             if (section_)
                 finishSection();
+            finishOnlineWork();
         } catch (...) {
             target_.rollbackSection();
             throw;
@@ -76,7 +96,7 @@ private:
     void handle(const DataFileLines::Line& line)
     {
         if (line.binary || line.tooLong) {
-            ++summary_.skippedLines;
+            lineSkipped(line.binary ? "not a text line" : "line too long");
             if (section_)
                 section_->error = true;
             writeError(lineRef() + (line.binary ? " is not a text line" : " is too long to be a line of a data file") +
@@ -98,7 +118,8 @@ private:
         // Any other line (a continuation line not claimed by a record) is skipped.
     }
 
-    QString lineRef() const { return path_ + " line " + QString::number(lines_.index() + 1); }
+    qint64 lineNumber() const { return lines_.index() + 1; }
+    QString lineRef() const { return path_ + " line " + QString::number(lineNumber()); }
 
     void writeError(const QString& text)
     {
@@ -113,10 +134,9 @@ private:
         section_.emplace();
         Section& s = *section_;
         ++summary_.sections;
-        const QString letter = DataFile::Field(fields, 1);
-        // Anything but one letter goes where unknown letters go: the back office.
-        s.letter = letter.size() == 1 ? letter.at(0) : QChar('?');
+        s.letter = DataFile::Field(fields, 1);
         s.definition.table = DataFile::Field(fields, 3);
+        s.caption = DataFile::Field(fields, 9);
         s.status = DataFile::Field(fields, 11);
         bool fieldCountOk = false;
         bool recordCountOk = false;
@@ -126,23 +146,37 @@ private:
         s.recordCount = recordCountText.toLongLong(&recordCountOk);
         fieldCountOk = fieldCountOk && s.definition.fieldCount >= 1 && s.definition.fieldCount <= kMaxFieldCount;
         recordCountOk = recordCountOk && s.recordCount >= 0;
-        s.headerValid = fieldCountOk && recordCountOk;
-        if (!s.headerValid) {
-            s.error = true;
+        if (!fieldCountOk || !recordCountOk) {
             s.definition.fieldCount = 0;
-            writeError(lineRef() + ": the header of " + s.definition.table + " has FIELDNO \"" + fieldCountText +
-                       "\" and RECORDNO \"" + recordCountText + "\", not numbers: its records are skipped");
+            refuse(lineRef() + ": the header of " + s.definition.table + " has FIELDNO \"" + fieldCountText +
+                   "\" and RECORDNO \"" + recordCountText + "\", not numbers: its records are skipped",
+                   "bad header");
         }
+    }
+
+    // The section is not written at all; every record of it is listed as not landed.
+    void refuse(const QString& line, const QString& reason)
+    {
+        Section& s = *section_;
+        if (s.state == Section::State::Refused)
+            return;
+        s.state = Section::State::Refused;
+        s.refusal = reason;
+        s.error = true;
+        ++summary_.refusedSections;
+        writeError(line);
+        if (rejects_)
+            rejects_->add(lineNumber(), s.definition.table, "", reason);
     }
 
     void takeDefinitionLine(const QStringList& fields, QStringList* target, bool names)
     {
-        if (!section_ || !section_->headerValid)
+        if (!section_ || section_->state == Section::State::Refused)
             return;
         Section& s = *section_;
-        if (s.namesChecked) {
+        if (s.state != Section::State::Unchecked) {
             // The section's records have begun: its columns can no longer change.
-            ++summary_.skippedLines;
+            lineSkipped(DataFile::Field(fields, 0) + " line among the records");
             s.error = true;
             writeError(lineRef() + ": a " + DataFile::Field(fields, 0) + " line among the records of " +
                        s.definition.table + ": skipped");
@@ -150,12 +184,11 @@ private:
         }
         const int n = s.definition.fieldCount;
         if (fields.size() != n + 1) {
-            if (s.definitionValid)
-                writeError(lineRef() + ": the " + DataFile::Field(fields, 0) + " line of " + s.definition.table +
-                           " has " + QString::number(fields.size() - 1) + " fields where FIELDNO is " +
-                           QString::number(n) + ": its records are skipped");
-            s.definitionValid = false;
-            s.error = true;
+            refuse(lineRef() + ": the " + DataFile::Field(fields, 0) + " line of " + s.definition.table + " has " +
+                       QString::number(fields.size() - 1) + " fields where FIELDNO is " + QString::number(n) +
+                       ": its records are skipped",
+                   "bad " + DataFile::Field(fields, 0) + " line");
+            return;
         }
         *target = fields.mid(1, n);
         if (names) {
@@ -171,42 +204,104 @@ private:
         }
     }
 
-    // The section may write records: sound header and definition lines, plain names.
+    // Decides, at the section's first record, whether it may be written, and begins it.
     bool sectionWritable()
     {
         Section& s = *section_;
-        if (!s.headerValid || !s.definitionValid)
+        if (s.state != Section::State::Unchecked)
+            return s.state == Section::State::Writable;
+        const SectionDefinition& d = s.definition;
+        const QString table = d.table;
+        const auto refusedBecause = [&](const QString& reason) {
+            refuse(table + ": section refused: " + reason, "section refused: " + reason);
             return false;
-        if (!s.namesChecked) {
-            s.namesChecked = true;
-            const SectionDefinition& d = s.definition;
-            s.plainNames = d.hasPlainNames() && d.names.size() == d.fieldCount && d.types.size() == d.fieldCount &&
-                           d.subTypes.size() == d.fieldCount;
-            if (!s.plainNames) {
-                s.error = true;
-                // The error line names the table, nothing else.
-                writeError(d.table);
-            }
+        };
+        if (d.names.size() != d.fieldCount || d.types.size() != d.fieldCount || d.subTypes.size() != d.fieldCount)
+            return refusedBecause("its FIELDNAME, FIELDTYPE and FIELDSUBTYPE lines are missing");
+        if (!d.hasPlainNames())
+            return refusedBecause("its table or a column name is not a plain identifier");
+        if (!IsKnownSectionLetter(s.letter))
+            return refusedBecause("unknown database letter \"" + s.letter + "\"");
+        if (!IsKnownSectionTable(s.letterChar(), table))
+            return refusedBecause("no export category sends the table " + table + " with the database letter " +
+                                  s.letter);
+        try {
+            target_.beginSection(s.letterChar(), d);
+        } catch (const SectionRefused& refused) {
+            return refusedBecause(refused.text());
         }
-        return s.plainNames;
+        s.state = Section::State::Writable;
+        s.keyFields = keyFields(d, target_.keyColumns());
+        if (settings_.deleteRecordsNotSent && s.letter == "B" && s.status.startsWith('A'))
+            s.deleteScope.emplace(SectionDeleteScope('B', table, s.caption), d.names);
+        if (s.online())
+            onlineBegun_ = true;
+        return true;
+    }
+
+    static int indexOf(const QStringList& names, const QString& column)
+    {
+        for (int k = 0; k < names.size(); ++k) {
+            if (names[k].compare(column, Qt::CaseInsensitive) == 0)
+                return k;
+        }
+        return -1;
+    }
+
+    // Field indexes of the key columns; the first column when the key is not known.
+    static QList<int> keyFields(const SectionDefinition& d, const QStringList& keyColumns)
+    {
+        QList<int> fields;
+        for (const QString& column : keyColumns) {
+            const int k = indexOf(d.names, column);
+            if (k < 0)
+                return {1};
+            fields << k + 1;
+        }
+        return fields.isEmpty() ? QList<int>{1} : fields;
+    }
+
+    QString keyText(const QStringList& fields) const
+    {
+        const Section& s = *section_;
+        QStringList parts;
+        for (int field : s.keyFields.isEmpty() ? QList<int>{1} : s.keyFields)
+            parts << s.definition.names.value(field - 1, QString("#%1").arg(field)) + "=" + fields.value(field);
+        return parts.join(", ");
+    }
+
+    // A record that did not land: counted, and listed with its reason.
+    void notLanded(qint64 line, const QStringList& fields, const QString& reason)
+    {
+        Section& s = *section_;
+        ++s.notWritten;
+        ++summary_.failedRecords;
+        if (s.online())
+            onlineFailure_ = true;
+        if (rejects_)
+            rejects_->add(line, s.definition.table, keyText(fields), reason);
     }
 
     void takeRecord(const QString& text, const QStringList& fields)
     {
         if (!section_) {
-            ++summary_.skippedLines;
+            lineSkipped("record line before any section header");
             writeError(lineRef() + ": a record line before any section header: skipped");
             return;
         }
         Section& s = *section_;
+        const qint64 line = lineNumber();
         if (!sectionWritable()) {
-            ++s.notWritten;
+            notLanded(line, fields, s.refusal);
             return;
         }
         const SectionDefinition& d = s.definition;
         if (fields.size() != d.fieldCount + 1) {
-            skipRecord(lineRef() + ": the record of " + d.table + " has " + QString::number(fields.size() - 1) +
-                       " fields where FIELDNO is " + QString::number(d.fieldCount) + ": skipped");
+            const QString count = QString::number(fields.size() - 1);
+            skipRecord(line, fields,
+                       lineRef() + ": the record of " + d.table + " has " + count + " fields where FIELDNO is " +
+                           QString::number(d.fieldCount) + ": skipped",
+                       "wrong number of fields");
             return;
         }
         // Text-blob counts must be numbers, and their lines must be in the file.
@@ -217,34 +312,40 @@ private:
             bool ok = false;
             const qint64 count = fields[k + 1].toLongLong(&ok);
             if (!ok || count < 0) {
-                skipRecord(lineRef() + ": the text of " + d.table + "." + d.names[k] + " has the line count \"" +
-                           fields[k + 1] + "\": the record is skipped");
+                skipRecord(line, fields,
+                           lineRef() + ": the text of " + d.table + "." + d.names[k] + " has the line count \"" +
+                               fields[k + 1] + "\": the record is skipped",
+                           "bad text line count");
                 return;
             }
             wanted += count;
         }
         if (wanted > lines_.linesLeft()) {
-            skipRecord(lineRef() + ": the record of " + d.table + " announces " + QString::number(wanted) +
-                       " text lines where " + QString::number(lines_.linesLeft()) +
-                       " lines are left in the file: skipped");
+            skipRecord(line, fields,
+                       lineRef() + ": the record of " + d.table + " announces " + QString::number(wanted) +
+                           " text lines where " + QString::number(lines_.linesLeft()) +
+                           " lines are left in the file: skipped",
+                       "text lines missing");
             return;
         }
 
         bool continuationOk = true;
         const auto takeLines = [&](int count) {
             QStringList taken;
-            DataFileLines::Line line;
-            for (int i = 0; i < count && lines_.next(line); ++i) {
-                if (line.binary || line.tooLong)
+            DataFileLines::Line next;
+            for (int i = 0; i < count && lines_.next(next); ++i) {
+                if (next.binary || next.tooLong)
                     continuationOk = false;
-                taken << line.text;
+                taken << next.text;
             }
             return taken;
         };
         const std::vector<RecordLiteral> literals = RecordLiterals(d, fields, text.contains('"'), takeLines);
         if (!continuationOk) {
-            skipRecord(lineRef() + ": a text line of the record of " + d.table +
-                       " is not a text line or too long: the record is skipped");
+            skipRecord(line, fields,
+                       path_ + " line " + QString::number(line) + ": a text line of the record of " + d.table +
+                           " is not a text line or too long: the record is skipped",
+                       "unreadable text line");
             return;
         }
 
@@ -259,56 +360,78 @@ private:
                 s.stampsAgree = false;
             }
         }
-        const bool online = s.letter == 'T' || s.letter == 'O';
-        ensureBegun();
-        if (online && !preDeleteDone_) {
+        if (s.deleteScope)
+            s.deleteScope->add(fields);
+        if (s.online() && !preDeleteDone_) {
             preDeleteDone_ = true;
-            runStatement(OnlinePreDeleteStatement(d.table, fields.value(1), fields.value(2)));
+            QString reason;
+            if (!runStatement(OnlinePreDeleteStatement(d.table, fields.value(1), fields.value(2)), &reason))
+                statementFailed(line, "the rows of the store and terminal were not deleted first: " + reason);
         }
         try {
             target_.writeRecord(literals);
-            ++summary_.records;
-        } catch (const Error&) {
-            ++s.notWritten;
-            ++summary_.failedRecords;
-            WriteStatementError(context_, settings_.task, RenderStatement(d, literals));
+        } catch (const DuplicateKey& failure) {
+            // A document kept as it was first received is not replaced, and not an error.
+            if (IsPlainInsertTable(d.table)) {
+                ++summary_.keptRecords;
+                return;
+            }
+            recordFailed(line, fields, RenderStatement(d, literals), failure.text());
+            return;
+        } catch (const Error& failure) {
+            recordFailed(line, fields, RenderStatement(d, literals), failure.text());
             return;
         }
-        if (online)
+        ++summary_.records;
+        ++s.landed;
+        if (s.online()) {
+            ++onlineLanded_;
+            if (qsizetype(onlineRecords_.size()) < kMaxOnlineRecordsListed)
+                onlineRecords_.push_back({line, d.table, keyText(fields)});
             refreshStoreDescription(fields.value(1), literals);
-    }
-
-    void skipRecord(const QString& message)
-    {
-        ++section_->notWritten;
-        ++summary_.skippedLines;
-        section_->error = true;
-        writeError(message);
-    }
-
-    void ensureBegun()
-    {
-        Section& s = *section_;
-        if (!s.begun) {
-            s.begun = true;
-            try {
-                target_.beginSection(s.letter, s.definition);
-            } catch (const Error& failure) {
-                // Its statements now fail one by one, each with its error line.
-                writeError(s.definition.table + ": " + failure.text());
-            }
         }
     }
 
-    bool runStatement(const QString& sql)
+    void recordFailed(qint64 line, const QStringList& fields, const QString& statement, const QString& reason)
+    {
+        WriteStatementError(context_, settings_.task, statement, reason);
+        section_->error = true;
+        notLanded(line, fields, reason);
+    }
+
+    void skipRecord(qint64 line, const QStringList& fields, const QString& message, const QString& reason)
+    {
+        section_->error = true;
+        writeError(message);
+        notLanded(line, fields, reason);
+    }
+
+    bool runStatement(const QString& sql, QString* reason)
     {
         try {
             target_.execute(sql);
             return true;
-        } catch (const Error&) {
-            WriteStatementError(context_, settings_.task, sql);
+        } catch (const Error& failure) {
+            WriteStatementError(context_, settings_.task, sql, failure.text());
+            *reason = failure.text();
             return false;
         }
+    }
+
+    // A line that is not what it claims to be; the section's table names it in the rejects list.
+    void lineSkipped(const QString& reason)
+    {
+        ++summary_.skippedLines;
+        if (rejects_)
+            rejects_->add(lineNumber(), section_ ? section_->definition.table : QString(), "", reason);
+    }
+
+    // A statement of the section other than its records failed or could not run.
+    void statementFailed(qint64 line, const QString& reason)
+    {
+        ++summary_.failedStatements;
+        if (rejects_)
+            rejects_->add(line, section_ ? section_->definition.table : QString(), "", reason);
     }
 
     // A failed look-up logs the record's statement, rendered only then.
@@ -317,14 +440,19 @@ private:
         std::optional<StoreDescription> description;
         try {
             description = target_.storeDescription(store);
-        } catch (const Error&) {
-            WriteStatementError(context_, settings_.task, RenderStatement(section_->definition, literals));
+        } catch (const Error& failure) {
+            statementFailed(lineNumber(), "the store's names were not read: " + failure.text());
+            WriteStatementError(context_, settings_.task, RenderStatement(section_->definition, literals),
+                                failure.text());
             return;
         }
         if (!description)
             return;
-        if (runStatement(StoreDescriptionStatement(section_->definition.table, store, *description)))
-            section_->storeFound = true;
+        QString reason;
+        if (runStatement(StoreDescriptionStatement(section_->definition.table, store, *description), &reason))
+            storeFound_ = true;
+        else
+            statementFailed(lineNumber(), "the store's names were not written: " + reason);
     }
 
     void showProgress()
@@ -341,23 +469,19 @@ private:
     void finishSection()
     {
         Section& s = *section_;
-        if (s.begun) {
+        if (s.state == Section::State::Writable) {
             deleteRecordsNotSent();
-            bool committed = false;
             try {
                 target_.commitSection();
-                committed = true;
             } catch (const Error& failure) {
+                // Nothing of the section stays: its records did not land after all.
                 s.error = true;
                 writeError(s.definition.table + ": " + failure.text());
-            }
-            // Raised after the commit, so the monitor reads the new rows.
-            if (committed && s.storeFound) {
-                try {
-                    RaiseSalesMonitorFlag(settings_.flagFile);
-                } catch (const Error& failure) {
-                    writeError(failure.text());
-                }
+                summary_.records -= s.landed;
+                summary_.failedRecords += s.landed;
+                if (rejects_ && s.landed > 0)
+                    rejects_->add(0, s.definition.table, "",
+                                  QString::number(s.landed) + " records undone: the commit failed: " + failure.text());
             }
         }
         context_.logLine(settings_.task, settings_.caption,
@@ -367,17 +491,17 @@ private:
     }
 
     // Rows the sender no longer has: in a full export every row it sent carries
-    // the same insert stamp, so a row with another stamp is one it does not have.
+    // the same insert stamp, so a row with another stamp, inside the rows the
+    // sender's rule selects, is one it does not have.
     void deleteRecordsNotSent()
     {
         Section& s = *section_;
-        if (!settings_.deleteRecordsNotSent || !s.plainNames || s.letter != 'B' || s.stampColumn.isEmpty() ||
-            !s.stampHeld || !s.status.startsWith('A') || s.definition.table.isEmpty())
+        if (!s.deleteScope || s.stampColumn.isEmpty() || !s.stampHeld || s.definition.table.isEmpty())
             return;
-        const QString sql = "Delete From " + s.definition.table + " Where " + s.stampColumn + " <> " +
-                            SqlText::Quote(s.stampValue);
-        if (s.definition.table.compare("TBL_SETUP", Qt::CaseInsensitive) == 0)
-            return;
+        if (!s.deleteScope->scopeKnown())
+            return; // the rule never deletes (TBL_SETUP, documents kept as received, transfers)
+        QString why;
+        const QString sql = s.deleteScope->statement(s.definition.table, s.stampColumn, s.stampValue, &why);
         // Only a complete section tells which rows the sender has: a row whose
         // record failed or is missing still carries its old stamp.
         QString reason;
@@ -388,13 +512,63 @@ private:
                      QString::number(s.recordCount);
         else if (!s.stampsAgree)
             reason = "the records do not all carry the same " + s.stampColumn;
+        else if (sql.isEmpty())
+            reason = why;
         if (!reason.isEmpty()) {
             s.error = true;
-            writeError(sql + " not run: " + reason);
+            // Failed records are counted already; any other reason is a failure of its own.
+            if (s.notWritten == 0)
+                statementFailed(0, "rows not sent are not deleted: " + reason);
+            writeError(sql.isEmpty() ? "Rows of " + s.definition.table + " not sent are not deleted: " + reason
+                                     : sql + " not run: " + reason);
             return;
         }
-        if (!runStatement(sql))
+        QString failure;
+        if (!runStatement(sql, &failure)) {
             s.error = true;
+            statementFailed(0, "rows not sent are not deleted: " + failure);
+        }
+    }
+
+    // The on-line work of the file commits only when every on-line record landed.
+    void finishOnlineWork()
+    {
+        if (!onlineBegun_)
+            return;
+        QString undone;
+        if (onlineFailure_) {
+            target_.finishOnline(false);
+            undone = "undone: another on-line record of the file did not land";
+        } else {
+            try {
+                target_.finishOnline(true);
+            } catch (const Error& failure) {
+                undone = "undone: the commit failed: " + failure.text();
+            }
+        }
+        if (undone.isEmpty()) {
+            // Raised after the commit, so the monitor reads the new rows.
+            if (storeFound_) {
+                try {
+                    RaiseSalesMonitorFlag(settings_.flagFile);
+                } catch (const Error& failure) {
+                    ++summary_.failedStatements;
+                    if (rejects_)
+                        rejects_->add(0, "", "", failure.text());
+                    writeError(failure.text());
+                }
+            }
+            return;
+        }
+        const qint64 landed = onlineLanded_;
+        writeError("The on-line sales rows of " + path_ + " are left as they were (" + QString::number(landed) +
+                   " records " + undone + ")");
+        summary_.records -= landed;
+        summary_.failedRecords += landed;
+        if (rejects_) {
+            for (const OnlineRecord& record : onlineRecords_)
+                rejects_->add(record.line, record.table, record.key, undone);
+        }
     }
 
     AppContext& context_;
@@ -402,9 +576,15 @@ private:
     const QString path_;
     const ImportSettings& settings_;
     const std::atomic_bool& stop_;
+    RejectsSink* rejects_;
     DataFileLines lines_;
     std::optional<Section> section_;
     bool preDeleteDone_ = false;
+    bool onlineBegun_ = false;
+    bool onlineFailure_ = false;
+    bool storeFound_ = false;
+    qint64 onlineLanded_ = 0;
+    std::vector<OnlineRecord> onlineRecords_;
     ImportSummary summary_;
     QElapsedTimer progressClock_;
 };
@@ -412,9 +592,9 @@ private:
 } // namespace
 
 ImportSummary ImportDataFile(AppContext& context, ImportTarget& target, const QString& path,
-                             const ImportSettings& settings, const std::atomic_bool& stop)
+                             const ImportSettings& settings, const std::atomic_bool& stop, RejectsSink* rejects)
 {
-    FileImport import(context, target, path, settings, stop);
+    FileImport import(context, target, path, settings, stop, rejects);
     return import.run();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/RecordStatement.h"
+#include "shell/Error.h"
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -17,25 +19,51 @@ struct StoreDescription {
     QString group;       // M_STORE_GROUP
 };
 
+// Raised by beginSection when the database of the section's letter is not open
+// (or cannot start a transaction): nothing of the file counts as imported, and
+// the file waits for a run that has its databases.
+class TargetUnavailable : public Error {
+public:
+    using Error::Error;
+};
+
+// Raised by beginSection when the section may not be written there: its table,
+// or a column it writes, is not in the database. The text says which.
+class SectionRefused : public Error {
+public:
+    using Error::Error;
+};
+
 // Where the records of a data file go. One section at a time: its records and
 // statements share one transaction, committed when the section is finished.
+// Sections of the on-line letters (T, O) share one transaction across the
+// whole file instead, so the on-line rows a file replaces and the rows it
+// brings commit together or not at all (finishOnline).
 // Every call that runs a statement raises vantreo::Error with the engine's
-// reason when it fails; a failed statement is undone alone and the section
-// goes on.
+// reason when it fails (DuplicateKey when the row's key is taken); a failed
+// statement is undone alone and the section goes on.
 class ImportTarget {
 public:
     virtual ~ImportTarget() = default;
 
     // Starts the section on the database of `letter` (B, F, O; T goes to O).
+    // Raises TargetUnavailable or SectionRefused (see above).
     virtual void beginSection(QChar letter, const SectionDefinition& section) = 0;
+    // The primary key columns of the section's table, in key order; empty when unknown.
+    virtual QStringList keyColumns() const = 0;
     // Writes one record of the section: the values of RecordLiterals, in order.
     virtual void writeRecord(const std::vector<RecordLiteral>& literals) = 0;
     // Runs a statement text on the section's database, in its transaction.
     virtual void execute(const QString& sql) = 0;
-    // Makes the section's work permanent. Raises when the commit fails (all of it is then undone).
+    // Ends the section. A section of B or F is made permanent; raises when the
+    // commit fails (all of it is then undone). An on-line section's work waits
+    // for finishOnline.
     virtual void commitSection() = 0;
-    // Undoes everything since beginSection.
+    // Undoes everything not yet made permanent: the section in progress and the on-line work.
     virtual void rollbackSection() noexcept = 0;
+    // Makes the on-line work of the file permanent (`commit`) or undoes it.
+    // Raises when the commit fails (all of it is then undone).
+    virtual void finishOnline(bool commit) = 0;
 
     // The store's names from the back-office store master; nothing when the store
     // is not there or the back office cannot be reached.

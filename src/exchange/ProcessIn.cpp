@@ -1,5 +1,8 @@
 #include "exchange/ProcessIn.h"
 #include "engine/DataFileArchive.h"
+#include "engine/SealedDataFile.h"
+#include "exchange/ImportOrder.h"
+#include "exchange/RejectsList.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
@@ -8,11 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cstdio>
 
 namespace vantreo {
 
 namespace {
+
+// Export times before this are no times at all (archives written without one).
+const QDate kEarliestExport(2000, 1, 1);
 
 // Gives `from` the name `to`, replacing an existing `to` in one step where the
 // file system allows it; three attempts, one second apart.
@@ -35,30 +42,44 @@ public:
     FolderImport(AppContext& context, const ImportDatabases& databases, const QString& folder,
                  const ImportSettings& settings, const std::atomic_bool& stop)
         : context_(context), databases_(databases), folder_(folder), settings_(settings), stop_(stop),
-          work_(folder + "/" + kImportWorkFolder)
+          work_(folder), order_(context.settings, settings.task)
     {
     }
 
-    void run()
+    ProcessInResult run()
     {
         const QStringList received =
             QDir(folder_).entryList({"*.dat"}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         if (received.isEmpty())
-            return;
-        QStringList notImported;
-        for (const QString& name : received) {
-            const QString file = folder_ + "/" + name;
-            if (!QFileInfo(file).isFile())
-                continue;
-            if (stop_)
-                throw ImportStopped(Texts::RunStopped);
-            context_.logLine(settings_.task, settings_.caption, QString("- ") + Texts::ProcessingIn + " " + file);
-            if (!importFile(file))
-                notImported << name;
+            return result_;
+        // The work files a run cut short left behind: those of every file received or kept.
+        QStringList names = received;
+        for (const QString& backup : QDir(folder_).entryList({"*.dat.old"}, QDir::Files | QDir::Hidden))
+            names << backup.chopped(4);
+        names.removeDuplicates();
+        const QString problem = work_.prepare(names);
+        if (!problem.isEmpty()) {
+            writeError(problem + ": nothing is imported, the received files stay");
+            result_.failures << problem;
+            return result_;
         }
-        removeWorkFiles();
-        if (!notImported.isEmpty())
-            throw Error("Not imported: " + notImported.join(", ") + " (see the error file)");
+        try {
+            for (const QString& name : received) {
+                const QString file = folder_ + "/" + name;
+                if (!QFileInfo(file).isFile())
+                    continue;
+                if (stop_)
+                    throw ImportStopped(Texts::RunStopped);
+                context_.logLine(settings_.task, settings_.caption,
+                                 QString("- ") + Texts::ProcessingIn + " " + file);
+                importFile(file);
+            }
+        } catch (...) {
+            work_.remove(names);
+            throw;
+        }
+        work_.remove(names);
+        return result_;
     }
 
 private:
@@ -68,67 +89,159 @@ private:
                               context_.regional.formatDateTime(context_.clock.now()) + "   " + text + "\r\n");
     }
 
-    void prepareWorkFolder()
+    // The file stays as received; the later files of its sender wait with it.
+    void stays(const QString& file, const QString& reason)
     {
-        removeWorkFiles();
-        if (!QDir().mkpath(work_))
-            throw Error(QString(Texts::CannotCreate) + work_);
+        waiting_.insert(SenderName(QFileInfo(file).fileName()));
+        writeError(reason + ": " + file + " stays for the next run");
+        result_.failures << QFileInfo(file).fileName() + " stays for the next run (" + reason + ")";
     }
 
-    void removeWorkFiles()
-    {
-        if (QFileInfo::exists(work_))
-            QDir(work_).removeRecursively();
-    }
-
-    // False when the file stays for a later look (its error line is written).
-    bool importFile(const QString& file)
+    void importFile(const QString& file)
     {
         const QString name = QFileInfo(file).fileName();
-        prepareWorkFolder();
-        const QString archive = DataFileArchivePath(work_ + "/" + name);
-        if (!CopyFileRetry(context_.pause, file, archive)) {
-            writeError("Cannot copy " + file + " to " + archive + ": the file stays for the next run");
-            return false;
+        const QString sender = SenderName(name);
+        if (waiting_.contains(sender)) {
+            writeError(file + " waits for the next run: an earlier file of " + sender + " stays");
+            return;
         }
-        const QString dataFile = work_ + "/" + name;
+        work_.clear(name);
+        // However the file ends, its work files go with it.
+        struct WorkFiles {
+            ImportWorkFolder& folder;
+            const QString& name;
+            ~WorkFiles() { folder.clear(name); }
+        } workFiles{work_, name};
+        const QString archive = DataFileArchivePath(work_.path() + "/" + name);
+        if (!CopyFileRetry(context_.pause, file, archive))
+            return stays(file, "Cannot copy " + file + " to " + archive);
+        const QString dataFile = work_.path() + "/" + name;
         try {
+            // A sealed file is opened, or refused, before anything of it is unpacked.
+            OpenReceivedDataFile(archive, settings_.linkKey, settings_.allowUnsealed);
             ExtractDataFile(archive, dataFile);
             if (!QFileInfo(dataFile).isFile())
                 throw Error("The archive " + file + " holds no " + name);
+        } catch (const SealRefused& refusal) {
+            refuse(file, "Refused " + file + ": " + refusal.text(), "refused by the link key");
+            return;
         } catch (const UnpackWriteFailed& failure) {
             // The archive is sound but its data file could not be written (a
             // full disk): it stays as received and the next run tries again.
-            writeError(failure.text() + ": " + file + " stays for the next run");
-            removeWorkFiles();
-            return false;
+            work_.clear(name);
+            return stays(file, failure.text());
         } catch (const Error& failure) {
-            // A damaged archive is kept as the backup, and not tried again.
-            writeError(failure.text());
-            keepAsBackup(file);
-            return false;
+            // A damaged archive is kept aside, never in place of the last good backup.
+            refuse(file, failure.text(), "damaged archive");
+            return;
         }
 
-        FirebirdImportTarget target(context_, databases_);
-        try {
-            ImportDataFile(context_, target, dataFile, settings_, stop_);
-        } catch (const ImportStopped&) {
-            removeWorkFiles();
-            throw;
-        } catch (const Error& failure) {
-            writeError(failure.text());
+        std::optional<QDateTime> exported = DataFileEntryTime(archive, name);
+        if (exported && exported->date() < kEarliestExport)
+            exported.reset();
+        if (exported && !order_.allows(sender, *exported)) {
+            const QString newest = order_.newest(sender)->toString("yyyy/MM/dd HH:mm:ss");
+            refuse(file,
+                   "exported " + exported->toString("yyyy/MM/dd HH:mm:ss") + ", before the newest file of " + sender +
+                       " imported so far (exported " + newest + "): not imported over newer data",
+                   "older than the data already imported");
+            return;
+        }
+
+        RejectsList rejects(dataFile + ".rejects", "Records of " + file + " not imported (" +
+                                                       context_.regional.formatDateTime(context_.clock.now()) + ")");
+        ImportSummary summary;
+        {
+            FirebirdImportTarget target(context_, databases_);
+            try {
+                summary = ImportDataFile(context_, target, dataFile, settings_, stop_, &rejects);
+            } catch (const ImportStopped&) {
+                rejects.close();
+                throw;
+            } catch (const TargetUnavailable& failure) {
+                rejects.close();
+                work_.clear(name);
+                return stays(file, failure.text());
+            } catch (const Error& failure) {
+                rejects.close();
+                work_.clear(name);
+                return stays(file, failure.text());
+            }
+        }
+        rejects.close();
+
+        if (summary.clean()) {
             keepAsBackup(file);
+            recordOrder(sender, exported);
+            ++result_.filesImported;
+            return;
+        }
+        if (!rejects.error().isEmpty())
+            writeError("The list of the records of " + file + " not imported is incomplete: " + rejects.error());
+        if (summary.nothingLanded()) {
+            moveAside(file, rejects.count() > 0 ? rejects.path() : QString());
+            result_.failures << "nothing of " + name + " was imported";
+            return;
+        }
+        // The good records are in: an older file must not come after them.
+        recordOrder(sender, exported);
+        moveAside(file, rejects.count() > 0 ? rejects.path() : QString());
+        result_.failedRecords += summary.failedRecords;
+        result_.failedLines += summary.skippedLines;
+        result_.failedSections += summary.refusedSections;
+        result_.failedStatements += summary.failedStatements;
+    }
+
+    // A file not imported at all: aside into Rejected, with the reason as its list.
+    void refuse(const QString& file, const QString& reason, const QString& shortReason)
+    {
+        writeError(reason);
+        RejectsList rejects(work_.path() + "/" + QFileInfo(file).fileName() + ".rejects",
+                            file + " not imported (" + context_.regional.formatDateTime(context_.clock.now()) + ")");
+        rejects.add(0, "", "", reason);
+        const QString list = rejects.close() ? rejects.path() : QString();
+        if (moveAside(file, list))
+            result_.failures << QFileInfo(file).fileName() + " refused (" + shortReason + ")";
+        work_.clear(QFileInfo(file).fileName());
+    }
+
+    // Moves the received file into Rejected; false when it had to stay.
+    bool moveAside(const QString& file, const QString& rejectsList)
+    {
+        QString error;
+        const QString stamp = context_.clock.now().toString("yyyyMMdd-HHmmss");
+        const QString moved = MoveToRejected(file, stamp, rejectsList, &error);
+        if (moved.isEmpty()) {
+            stays(file, error);
             return false;
         }
-        keepAsBackup(file);
+        writeError(file + " moved to " + moved +
+                   (rejectsList.isEmpty() ? QString()
+                                          : ", the records not imported listed in " +
+                                                QFileInfo(moved).path() + "/" +
+                                                QFileInfo(moved).completeBaseName() + ".rejects.txt"));
         return true;
     }
 
     void keepAsBackup(const QString& file)
     {
         const QString backup = file + ".old";
-        if (!replaceFile(context_.pause, file, backup))
+        if (!replaceFile(context_.pause, file, backup)) {
             writeError("Cannot rename " + file + " to " + backup + ": the next run imports it again");
+            result_.failures << "cannot rename " + QFileInfo(file).fileName() + " to " + QFileInfo(backup).fileName();
+        }
+    }
+
+    void recordOrder(const QString& sender, const std::optional<QDateTime>& exported)
+    {
+        if (!exported)
+            return;
+        try {
+            order_.record(sender, *exported, context_.clock.now());
+        } catch (const Error& failure) {
+            writeError("Cannot keep the export time of " + sender + ": " + failure.text());
+            result_.failures << "cannot keep the export time of " + sender;
+        }
     }
 
     AppContext& context_;
@@ -136,20 +249,23 @@ private:
     const QString folder_;
     const ImportSettings& settings_;
     const std::atomic_bool& stop_;
-    const QString work_;
+    ImportWorkFolder work_;
+    ImportOrder order_;
+    QSet<QString> waiting_; // senders whose earlier file stays for the next run
+    ProcessInResult result_;
 };
 
 } // namespace
 
-void ProcessIn(AppContext& context, const ImportDatabases& databases, const QString& folder,
-               const ImportSettings& settings, const std::atomic_bool& stop)
+ProcessInResult ProcessIn(AppContext& context, const ImportDatabases& databases, const QString& folder,
+                          const ImportSettings& settings, const std::atomic_bool& stop)
 {
     if (context.mode == OperatingMode::Morgaset)
-        return;
+        return {};
     const QString path = NormalizePath(folder);
     if (!QDir(path).exists() && !QDir().mkpath(path))
         throw Error(path);
-    FolderImport(context, databases, path, settings, stop).run();
+    return FolderImport(context, databases, path, settings, stop).run();
 }
 
 } // namespace vantreo

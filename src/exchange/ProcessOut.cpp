@@ -8,6 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
+#include "shell/LinkKey.h"
 #include "shell/Texts.h"
 
 #include <QDir>
@@ -81,6 +82,8 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
         *request.dateSuffix = suffix;
     const DataFileNames names = MakeDataFileNames(folder, request.prefix, request.fileNumber, suffix);
     const bool scramble = definition.fileEncrypt;
+    // A key that cannot be read fails the run here: its file is never sent unsealed.
+    const std::optional<LinkKey> seal = ReadStoredLinkKey(definition.linkKeyStored);
 
     removeOld(context, names.dataFile);
     removeOld(context, names.archive);
@@ -111,7 +114,7 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
     // The sections are packed as they are written; the data file's name
     // receives the archive once it is complete. Left unfinished (a stop, a
     // failure), the packer takes its files with it.
-    DataFilePacker packer(context.pause, names.dataFile, scramble);
+    DataFilePacker packer(context.pause, names.dataFile, scramble, seal);
     const TableWriter packing = ExportTableWriter(context, &stop, &packer);
     const TableWriter writer = [&packing, &request](Query& query, const ExportTableRequest& table) {
         ExportTableRequest separated = table;

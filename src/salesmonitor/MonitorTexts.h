@@ -51,5 +51,7 @@ inline constexpr const char* Zone = "Zone";
 inline constexpr const char* Region = "Region";
 inline constexpr const char* Area = "Area";
 inline constexpr const char* Group = "Group";
+// A chart's category whose key is empty.
+inline constexpr const char* NoKey = "(none)";
 
 } // namespace vantreo::MonitorTexts

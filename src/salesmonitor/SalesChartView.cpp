@@ -1,17 +1,45 @@
 #include "salesmonitor/SalesChartView.h"
 #include "salesmonitor/NumberFormat.h"
 
+#include "salesmonitor/MonitorTexts.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QHash>
 #include <QHorizontalBarSeries>
-#include <QValueAxis>
 #include <cmath>
 
 namespace vantreo {
+
+namespace {
+
+// Ticks of a value axis from `low` to `high`: whole steps of 1, 2 or 5 times
+// a power of ten, about five of them, always taking in zero.
+struct AxisTicks {
+    double first;
+    double last;
+    double step;
+};
+
+AxisTicks NiceTicks(double low, double high)
+{
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (!(high > low)) // nothing to show: zero and one
+        return {0.0, 1.0, 1.0};
+    const double raw = (high - low) / 5.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double normal = raw / magnitude;
+    double step = (normal <= 1.0 ? 1.0 : normal <= 2.0 ? 2.0 : normal <= 5.0 ? 5.0 : 10.0) * magnitude;
+    step = std::max(step, 1.0);
+    return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+}
+
+} // namespace
 
 SalesChartView::SalesChartView(const QString& title, bool acountSpelling, QWidget* parent)
     : QChartView(new QChart, parent), acountSpelling_(acountSpelling)
@@ -30,7 +58,8 @@ void SalesChartView::setRows(const QList<std::pair<QString, MeasureValues>>& row
     categories_.clear();
     values_.clear();
     QHash<QString, int> position;
-    for (const auto& [key, values] : rows) {
+    for (const auto& [stored, values] : rows) {
+        const QString key = stored.isEmpty() ? QString(MonitorTexts::NoKey) : stored;
         auto it = position.find(key);
         if (it == position.end()) {
             it = position.insert(key, static_cast<int>(categories_.size()));
@@ -67,7 +96,10 @@ void SalesChartView::setValuePosition(ValuePosition position)
 
 void SalesChartView::setValueFormat(const QString& format)
 {
+    if (format == format_)
+        return;
     format_ = format;
+    buildValueAxis();
     placeCaptions();
 }
 
@@ -89,6 +121,21 @@ QStringList SalesChartView::valueCaptions() const
             texts << item->text();
     }
     return texts;
+}
+
+QList<QRectF> SalesChartView::valueCaptionRects() const
+{
+    QList<QRectF> rects;
+    for (const QGraphicsSimpleTextItem* item : captions_) {
+        if (item->isVisible())
+            rects << item->sceneBoundingRect();
+    }
+    return rects;
+}
+
+QStringList SalesChartView::valueAxisLabels() const
+{
+    return valueAxis_ ? valueAxis_->categoriesLabels() : QStringList();
 }
 
 void SalesChartView::rebuild()
@@ -115,18 +162,37 @@ void SalesChartView::rebuild()
 
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories_);
-    auto* valueAxis = new QValueAxis;
-    valueAxis->setLabelFormat("%.0f");
+    valueAxis_ = new QCategoryAxis;
+    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const bool bar = diagram_ == DiagramKind::Bar;
     c->addAxis(categoryAxis, bar ? Qt::AlignLeft : Qt::AlignBottom);
-    c->addAxis(valueAxis, bar ? Qt::AlignBottom : Qt::AlignLeft);
+    c->addAxis(valueAxis_, bar ? Qt::AlignBottom : Qt::AlignLeft);
     series_->attachAxis(categoryAxis);
-    series_->attachAxis(valueAxis);
-    if (series_->barSets().isEmpty() || categories_.isEmpty())
-        valueAxis->setRange(0, 1); // nothing to show: a plain axis instead of an empty range
-    else
-        valueAxis->applyNiceNumbers();
+    series_->attachAxis(valueAxis_);
+    buildValueAxis();
     placeCaptions();
+}
+
+void SalesChartView::buildValueAxis()
+{
+    if (!valueAxis_)
+        return;
+    double low = 0.0;
+    double high = 0.0;
+    for (const QBarSet* set : series_->barSets()) {
+        for (int k = 0; k < set->count(); ++k) {
+            low = std::min(low, set->at(k));
+            high = std::max(high, set->at(k));
+        }
+    }
+    const AxisTicks ticks = NiceTicks(low, high);
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+    valueAxis_->setStartValue(ticks.first);
+    // The numbers read like the value captions; the first one sits on the axis' start.
+    for (double tick = ticks.first; tick <= ticks.last + ticks.step / 2; tick += ticks.step)
+        valueAxis_->append(FormatNumber(tick, format_), tick);
+    valueAxis_->setRange(ticks.first, ticks.last);
 }
 
 void SalesChartView::placeCaptions()
@@ -146,6 +212,7 @@ void SalesChartView::placeCaptions()
     const double groupWidth = series_->barWidth();
     const double setWidth = sets.isEmpty() ? 0 : groupWidth / sets.size();
     constexpr double gap = 3.0;
+    QList<QRectF> placed; // captions already shown: a caption that would cover one stays hidden
     qsizetype item = 0;
     for (int s = 0; s < sets.size(); ++s) {
         for (int k = 0; k < categories_.size(); ++k) {
@@ -172,6 +239,13 @@ void SalesChartView::placeCaptions()
             }
             caption->setPos(centre - QPointF(size.width() / 2, size.height() / 2));
             caption->setZValue(10);
+            const QRectF where = caption->sceneBoundingRect();
+            bool covers = false;
+            for (const QRectF& other : std::as_const(placed))
+                covers = covers || other.intersects(where);
+            caption->setVisible(!covers);
+            if (!covers)
+                placed << where;
         }
     }
 }

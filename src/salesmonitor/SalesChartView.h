@@ -9,12 +9,15 @@
 
 class QGraphicsSimpleTextItem;
 class QAbstractBarSeries;
+class QCategoryAxis;
 
 namespace vantreo {
 
-// One sales chart: a category per key value, one bar series per shown measure,
-// each value the measure's sum for the category. Column or bar diagram; value
-// captions at one of the five positions, formatted with the value format.
+// One sales chart: a category per key value ("(none)" for an empty one), one
+// bar series per shown measure, each value the measure's sum for the category.
+// Column or bar diagram; value captions at one of the five positions, and the
+// numbers of the value axis, formatted with the value format. A caption that
+// would cover one already placed is left out.
 class SalesChartView : public QChartView {
     Q_OBJECT
 public:
@@ -33,12 +36,16 @@ public:
     QStringList categories() const { return categories_; }
     // The names of the chart's series, in measure order.
     QStringList seriesNames() const;
-    // The value captions on show.
+    // The value captions on show, and where they are.
     QStringList valueCaptions() const;
+    QList<QRectF> valueCaptionRects() const;
+    // The numbers along the value axis.
+    QStringList valueAxisLabels() const;
 
 private:
     void rebuild();
     void placeCaptions();
+    void buildValueAxis();
 
     bool acountSpelling_;
     QStringList categories_;
@@ -50,6 +57,7 @@ private:
     QAbstractBarSeries* series_ = nullptr;
     QList<int> seriesMeasures_; // measure of each bar set
     QList<QGraphicsSimpleTextItem*> captions_;
+    QCategoryAxis* valueAxis_ = nullptr;
 };
 
 } // namespace vantreo

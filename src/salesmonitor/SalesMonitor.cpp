@@ -128,6 +128,15 @@ void SalesMonitor::clear()
          });
 }
 
+bool SalesMonitor::execute(const QStringList& statements, std::function<void(const QString&)> done)
+{
+    if (!lodrinOpen_)
+        return false;
+    post([statements](SalesMonitorWorker& worker) { return worker.execute(statements); },
+         [done = std::move(done)](SalesJobResult& result) { done(result.failed ? result.error : QString()); });
+    return true;
+}
+
 void SalesMonitor::autoRefreshTick()
 {
     if (context_.mode != OperatingMode::Talviren || !started_ || !autoRefresh_)

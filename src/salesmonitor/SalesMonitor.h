@@ -44,6 +44,11 @@ public:
     // The views moved the current row; the terminal rows follow its store.
     void setCurrentRow(int row);
 
+    // Runs `statements` through the monitor's own on-line connection, after
+    // the jobs already asked for; `done` then hears the error text, empty when
+    // every statement went in. False, with nothing run, while that connection is closed.
+    bool execute(const QStringList& statements, std::function<void(const QString& error)> done);
+
 public slots:
     void start();
     void stop();

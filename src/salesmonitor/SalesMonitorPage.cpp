@@ -17,13 +17,31 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vantreo {
 
 namespace {
+
+// A column that scrolls up and down: as wide as its content and a scroll bar.
+class ColumnArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {columnWidth(), QScrollArea::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {columnWidth(), QScrollArea::minimumSizeHint().height()}; }
+
+private:
+    int columnWidth() const
+    {
+        const int content = widget() ? widget()->minimumSizeHint().width() : 0;
+        return content + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frameWidth() + 2;
+    }
+};
 
 QList<std::pair<QString, MeasureValues>> chartRows(const QList<TerminalRow>& rows)
 {
@@ -51,6 +69,9 @@ SalesMonitorPage::SalesMonitorPage(AppContext& context, QWidget* parent)
       cardModel_(new TerminalCardModel(this))
 {
     buildWidgets();
+    // Dates read as everywhere else in the program.
+    tableModel_->setDateFormat(context_.regional.shortDateFormat);
+    cardModel_->setDateFormat(context_.regional.shortDateFormat);
 
     connect(monitor_, &SalesMonitor::startedChanged, this, [this](bool started) {
         updateControls();
@@ -112,11 +133,21 @@ void SalesMonitorPage::buildWidgets()
     autoRefresh_ = new QCheckBox(MonitorTexts::AutoRefresh, this);
     panel_ = new ViewSettingsPanel(this);
 
-    auto* left = new QVBoxLayout;
+    // The buttons and the view settings scroll when the screen is too low for them.
+    auto* leftColumn = new QWidget(this);
+    auto* left = new QVBoxLayout(leftColumn);
+    left->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, refresh_, clear_, autoRefresh_})
         left->addWidget(w);
     left->addWidget(panel_);
     left->addStretch();
+    leftArea_ = new ColumnArea(this);
+    QScrollArea* leftArea = leftArea_;
+    leftArea->setWidget(leftColumn);
+    leftArea->setWidgetResizable(true);
+    leftArea->setFrameShape(QFrame::NoFrame);
+    leftArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     table_ = new SalesTableView(*tableModel_, this);
     cards_ = new QListView(this);
@@ -135,6 +166,11 @@ void SalesMonitorPage::buildWidgets()
     figure_ = new QSplitter(Qt::Vertical, this);
     figure_->addWidget(table_);
     figure_->addWidget(terminalTabs_);
+    // On a low screen the table and the terminal views share what there is:
+    // a few lines each rather than the height of their scroll bars.
+    table_->tree()->setMinimumHeight(48);
+    cards_->setMinimumHeight(40);
+    terminalChart_->setMinimumHeight(40);
     connect(figure_, &QSplitter::splitterMoved, this, [this](int position) { storeChartHeight_ = position; });
 
     const char* titles[kSummaryChartCount] = {MonitorTexts::StoreSalesAnalysis, MonitorTexts::ZoneSalesAnalysis,
@@ -156,7 +192,8 @@ void SalesMonitorPage::buildWidgets()
     pages_->addTab(summaryTabs_, MonitorTexts::SummarySalesAnalysis);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(leftArea);
     layout->addWidget(pages_, 1);
 }
 
@@ -170,6 +207,7 @@ void SalesMonitorPage::updateControls()
     clear_->setEnabled(started && !busy);
     pages_->setVisible(started);
     panel_->setVisible(started);
+    leftArea_->updateGeometry();
 }
 
 void SalesMonitorPage::refresh()
@@ -193,6 +231,7 @@ void SalesMonitorPage::showTerminals()
 
 void SalesMonitorPage::applyMeasures()
 {
+    leftArea_->updateGeometry(); // the offered measures may widen the column
     const auto shown = panel_->displayedMeasures();
     cardModel_->setVisibleMeasures(shown);
     terminalChart_->setVisibleMeasures(shown);

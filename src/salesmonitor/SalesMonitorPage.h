@@ -7,6 +7,7 @@
 class QCheckBox;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 
@@ -87,6 +88,7 @@ private:
     QPushButton* clear_ = nullptr;
     QCheckBox* autoRefresh_ = nullptr;
     ViewSettingsPanel* panel_ = nullptr;
+    QScrollArea* leftArea_ = nullptr; // the buttons and the view settings
     QTabWidget* pages_ = nullptr;
     QTabWidget* storeTabs_ = nullptr;
     QTabWidget* summaryTabs_ = nullptr;

@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
+#include "shell/Texts.h"
 #include "shell/Windows1252.h"
 
 #include <QHash>
@@ -268,6 +269,28 @@ SalesJobResult SalesMonitorWorker::terminals(const QString& store)
         r.error = e.text();
         return r;
     }
+}
+
+SalesJobResult SalesMonitorWorker::execute(const QStringList& statements)
+{
+    const Files f = files();
+    SalesJobResult r = result(f);
+    if (!lodrin_.isOpen()) {
+        r.failed = true;
+        r.error = QString(Texts::DatabaseText) + " " + f.lodrin + " " + Texts::NotConnected;
+        return r;
+    }
+    try {
+        Query query(lodrin_);
+        for (const QString& statement : statements) {
+            query.setSql(statement);
+            query.execute();
+        }
+    } catch (const Error& e) {
+        r.failed = true;
+        r.error = e.text();
+    }
+    return r;
 }
 
 void SalesMonitorWorker::closeAll() noexcept

@@ -39,6 +39,9 @@ public:
     // Empties OL_SALES, then refreshes when `started`.
     SalesJobResult clear(bool started, const QString& keepStore);
     SalesJobResult terminals(const QString& store);
+    // Runs `statements` in order, each committed, on the open on-line
+    // connection; the first failure ends the job, rows written before it stay.
+    SalesJobResult execute(const QStringList& statements);
     void closeAll() noexcept;
 
 private:

@@ -30,7 +30,8 @@ QVariant SalesStripModel::data(const QModelIndex& index, int role) const
         return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(table_.filterText(column)) : QVariant();
     if (!SalesTableModel::isMeasureColumn(column))
         return {};
-    if (role == Qt::DisplayRole)
+    // The tooltip holds the whole amount when the column is too narrow for it.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return SalesTableModel::formatMeasure(table_.totals()[column - SalesTableModel::FirstMeasureColumn]);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

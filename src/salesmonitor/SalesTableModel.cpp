@@ -9,7 +9,6 @@ namespace vantreo {
 
 namespace {
 constexpr const char* kMeasureFormat = ",0.00;-,0.00";
-constexpr const char* kDateFormat = "dd/MM/yyyy";
 } // namespace
 
 SalesTableModel::SalesTableModel(QObject* parent) : QAbstractItemModel(parent)
@@ -45,7 +44,7 @@ QString SalesTableModel::cellText(const SalesRow& row, int column) const
     switch (column) {
     case StoreColumn: return row.store;
     case DescriptionColumn: return row.description;
-    case DateColumn: return row.closeDate.toString(kDateFormat);
+    case DateColumn: return row.closeDate.toString(dateFormat_);
     case ZoneColumn: return row.zone;
     case RegionColumn: return row.region;
     case AreaColumn: return row.area;
@@ -61,6 +60,16 @@ void SalesTableModel::setRows(QList<SalesRow> rows)
     rebuild();
     endResetModel();
     emit totalsChanged();
+}
+
+void SalesTableModel::setDateFormat(const QString& format)
+{
+    if (format == dateFormat_)
+        return;
+    beginResetModel();
+    dateFormat_ = format;
+    rebuild();
+    endResetModel();
 }
 
 void SalesTableModel::setGroupColumn(int column)
@@ -256,8 +265,8 @@ QVariant SalesTableModel::data(const QModelIndex& index, int role) const
         if (role == SortRole)
             return group.value;
         if (role == Qt::DisplayRole && column == 0)
-            return columnCaption(groupColumn_) + " : " + group.value + " (" + QString::number(group.rows.size()) +
-                   ")";
+            return columnCaption(groupColumn_) + " : " + (group.value.isEmpty() ? QString(MonitorTexts::NoKey) : group.value) +
+                   " (" + QString::number(group.rows.size()) + ")";
         return {};
     }
     const Group& group = groups_[groupColumn_ < 0 ? 0 : static_cast<int>(index.internalId() - 1)];
@@ -267,13 +276,15 @@ QVariant SalesTableModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole && isMeasureColumn(column))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (footer) {
-        if (role == Qt::DisplayRole && isMeasureColumn(column))
+        if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && isMeasureColumn(column))
             return formatMeasure(group.sums[column - FirstMeasureColumn]);
         return {};
     }
     const SalesRow& row = rows_[group.rows[index.row()]];
     switch (role) {
-    case Qt::DisplayRole: return cellText(row, column);
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: // the whole text when the column is too narrow for it
+        return cellText(row, column);
     case SalesRowRole: return group.rows[index.row()];
     case SortRole:
         if (isMeasureColumn(column))

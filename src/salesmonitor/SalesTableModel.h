@@ -33,6 +33,8 @@ public:
     static QString formatMeasure(double value);
 
     void setRows(QList<SalesRow> rows);
+    // The format of the "Date" column (the regional short date format).
+    void setDateFormat(const QString& format);
     const QList<SalesRow>& rows() const { return rows_; }
 
     // -1 for no grouping.
@@ -80,6 +82,7 @@ private:
     int sortColumn_ = StoreColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QHash<int, QString> filters_;
+    QString dateFormat_ = "dd/MM/yyyy";
     // Without grouping all rows are in groups_[0].
     QVector<Group> groups_;
     MeasureValues totals_ = NullMeasures();

@@ -2,18 +2,34 @@
 #include "salesmonitor/TerminalCardModel.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace vantreo {
 
 namespace {
-constexpr int kCardWidth = 230;
+constexpr int kCardWidth = 230; // at least; wider when a label and its amount need it
 constexpr int kPadding = 6;
+constexpr int kGap = 12; // between a label and its amount
+
+QFont Bold(const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    return bold;
+}
 } // namespace
 
 QSize TerminalCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int lines = static_cast<int>(index.data(TerminalCardModel::CardLinesRole).toStringList().size()) + 1;
-    return {kCardWidth, lines * option.fontMetrics.height() + 3 * kPadding};
+    const QStringList lines = index.data(TerminalCardModel::CardLinesRole).toStringList();
+    // Every label and its amount side by side with a gap, and the caption, each whole.
+    int width = QFontMetrics(Bold(option.font)).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    for (const QString& text : lines) {
+        width = std::max(width, option.fontMetrics.horizontalAdvance(text.section('\t', 0, 0)) + kGap +
+                                    option.fontMetrics.horizontalAdvance(text.section('\t', 1)));
+    }
+    const int count = static_cast<int>(lines.size()) + 1;
+    return {std::max(kCardWidth, width + 2 * kPadding + 4), count * option.fontMetrics.height() + 3 * kPadding};
 }
 
 void TerminalCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -27,16 +43,19 @@ void TerminalCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const int lineHeight = option.fontMetrics.height();
     QRect line(card.left() + kPadding, card.top() + kPadding, card.width() - 2 * kPadding, lineHeight);
-    QFont bold = option.font;
-    bold.setBold(true);
-    painter->setFont(bold);
+    painter->setFont(Bold(option.font));
     painter->setPen(option.palette.color(QPalette::Text));
     painter->drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     painter->setFont(option.font);
     line.translate(0, lineHeight + kPadding);
     for (const QString& text : index.data(TerminalCardModel::CardLinesRole).toStringList()) {
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text.section('\t', 0, 0));
-        painter->drawText(line, Qt::AlignRight | Qt::AlignVCenter, text.section('\t', 1));
+        // The amount whole on the right; the label takes what is left, cut with "..." if it must.
+        const QString amount = text.section('\t', 1);
+        const int amountWidth = option.fontMetrics.horizontalAdvance(amount);
+        const QString label = option.fontMetrics.elidedText(text.section('\t', 0, 0), Qt::ElideRight,
+                                                            std::max(0, line.width() - amountWidth - kGap));
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, label);
+        painter->drawText(line, Qt::AlignRight | Qt::AlignVCenter, amount);
         line.translate(0, lineHeight);
     }
     painter->restore();

@@ -25,6 +25,15 @@ void TerminalCardModel::setVisibleMeasures(const std::array<bool, kMeasureCount>
     endResetModel();
 }
 
+void TerminalCardModel::setDateFormat(const QString& format)
+{
+    if (format == dateFormat_)
+        return;
+    beginResetModel();
+    dateFormat_ = format;
+    endResetModel();
+}
+
 int TerminalCardModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -37,13 +46,15 @@ QVariant TerminalCardModel::data(const QModelIndex& index, int role) const
     const TerminalRow& row = rows_[index.row()];
     if (role == Qt::DisplayRole)
         return row.terminal;
-    if (role != CardLinesRole)
+    if (role != CardLinesRole && role != Qt::ToolTipRole)
         return {};
-    QStringList lines{QString(MonitorTexts::Date) + "\t" + row.closeDate.toString("dd/MM/yyyy")};
+    QStringList lines{QString(MonitorTexts::Date) + "\t" + row.closeDate.toString(dateFormat_)};
     for (int m = 0; m < kMeasureCount; ++m) {
         if (visible_[m])
             lines << QString(SalesMeasures()[m].caption) + "\t" + SalesTableModel::formatMeasure(row.values[m]);
     }
+    if (role == Qt::ToolTipRole)
+        return row.terminal + "\n" + lines.join("\n").replace('\t', ": ");
     return lines;
 }
 

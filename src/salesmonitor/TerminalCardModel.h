@@ -8,7 +8,8 @@
 namespace vantreo {
 
 // The terminal cards: one card per terminal row of the current store, with
-// the terminal as caption, its date, and one line per shown measure.
+// the terminal as caption, its date, and one line per shown measure; the
+// card's tooltip holds the same lines.
 class TerminalCardModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
 
     void setRows(QList<TerminalRow> rows);
     void setVisibleMeasures(const std::array<bool, kMeasureCount>& visible);
+    // The format of the card's date (the regional short date format).
+    void setDateFormat(const QString& format);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -26,6 +29,7 @@ public:
 private:
     QList<TerminalRow> rows_;
     std::array<bool, kMeasureCount> visible_{};
+    QString dateFormat_ = "dd/MM/yyyy";
 };
 
 } // namespace vantreo

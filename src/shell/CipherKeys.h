@@ -15,5 +15,7 @@ inline constexpr quint16 kDatabasePasswordKey = 0x5A3C;
 inline constexpr quint16 kFtpPasswordKey = 0x3C71;
 // ScrambleFile key of data files.
 inline constexpr quint16 kDataFileKey = 0xB7E4;
+// Starting key of the stored link keys of tasks.
+inline constexpr quint16 kLinkKeyKey = 0x6D2B;
 
 } // namespace vantreo::CipherKeys

@@ -66,6 +66,11 @@ QString ExportProgress(const QString& table, qint64 row, qint64 rowCount)
         .arg(rowCount);
 }
 
+QString ExportRowsRead(const QString& table, qint64 row)
+{
+    return QString("[%1 %2] %3").arg(Texts::ProcessingOut, table).arg(row);
+}
+
 QString ImportProgress(qint64 line, qint64 lineCount, const QString& table, qint64 record, qint64 recordCount)
 {
     return QString("[%1] %2% [%3] %4% %5/%6")

@@ -31,6 +31,8 @@ QString HostLine(const QString& value);
 
 // Export of a table: "[Processing Out table] p% row/count", p rounded with ties to even.
 QString ExportProgress(const QString& table, qint64 row, qint64 rowCount);
+// Export of a table while its rows are read and not yet counted: "[Processing Out table] row".
+QString ExportRowsRead(const QString& table, qint64 row);
 // Import of a data file: "[Processing In] p% [table] q% record/count": p over
 // the file's lines, q over the section's records, both rounded with ties to even.
 QString ImportProgress(qint64 line, qint64 lineCount, const QString& table, qint64 record, qint64 recordCount);

@@ -105,6 +105,23 @@ inline constexpr const char* FtpCannotWriteLocal = "FTP: cannot write local file
 inline constexpr const char* FtpIdleTimeout = "no data moved for ";
 inline constexpr const char* FtpNoDirectoryReply = "FTP: the server did not report its directory";
 
+// Secure links (FTPS, SFTP): why a server was not used.
+inline constexpr const char* LinkUnknownSecurity = "FTP: the site's security kind is unknown; it is not contacted";
+inline constexpr const char* SftpBadSettings = "SFTP: host, port, user name and a password or key file are required";
+inline constexpr const char* LinkAuthenticationFailed = "authentication failed";
+// %1: the fingerprint the server showed; %2: the one pinned in the site.
+inline constexpr const char* CertificateNotTrusted =
+    "FTPS: certificate not trusted (no CA of this system vouches for it, and the site pins no fingerprint); "
+    "its SHA-256 fingerprint is %1";
+inline constexpr const char* CertificateChanged =
+    "FTPS: certificate changed: the server shows SHA-256 fingerprint %1, the site pins %2";
+// %1: the server's key fingerprint; %2: the known-hosts file.
+inline constexpr const char* HostKeyUnknown =
+    "SFTP: unknown host key %1 (not in %2), not trusted; a run never trusts a new key, test the site in its dialog";
+inline constexpr const char* HostKeyChanged =
+    "SFTP: host key changed: the server shows %1, which is not the key %2 holds for it";
+inline constexpr const char* KnownHostsNotWritten = "SFTP: cannot write the known-hosts file ";
+
 // Database connections and the data exchange engine.
 inline constexpr const char* DatabaseText = "Database";
 inline constexpr const char* NotConnected = "Not Connected";

@@ -161,6 +161,9 @@ ManualRunResult TaskScheduler::requestManualRun(int task, const ManualRunOptions
         return ManualRunResult::NotDefined;
     // A manual run ends a suspension: it re-reads and re-arms everything when done.
     suspended_ = false;
+    // The dialog that preceded the run emptied the slots: the run takes the
+    // task's own schedule and name (its caption heads every line it logs).
+    table_.ReloadSchedule(task);
 
     ManualRun manualRun;
     manualRun.kind = options.kind;

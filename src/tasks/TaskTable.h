@@ -41,6 +41,10 @@ public:
     // Arms or disarms task `task` (0: all listed tasks) from its slot and
     // zeroes its tick counter. A task waiting for or in its run keeps its state.
     void RefreshViewActivate(int task);
+    // Reads task `task`'s schedule and name into its slot again, leaving the
+    // list and the armed flag alone: a slot emptied by DisarmAllTasks before
+    // a manual run gets its task's values back.
+    void ReloadSchedule(int task) { loadSlot(task, false); }
 
 private:
     void loadSlot(int task, bool resetCounter);

@@ -6,8 +6,8 @@
 #include <QString>
 #include <memory>
 
-// What the transfer step needs of an FTP client. FtpConnection implements it
-// over libcurl; unit tests use an in-memory fake.
+// What the transfer step needs of a file server client: FtpConnection (FTP and
+// FTPS) and SftpConnection implement it over libcurl.
 //
 // A client serves one connection: created by the factory, used strictly one
 // call at a time, then destroyed. Every call blocks and raises vantreo::Error
@@ -57,8 +57,9 @@ public:
 class FtpClientFactory {
 public:
     virtual ~FtpClientFactory() = default;
-    // A new, unconnected client whose events drive the front end's progress display.
-    virtual std::unique_ptr<FtpClient> createClient() = 0;
+    // A new, unconnected client for sites of `security`, whose events drive the
+    // front end's progress display.
+    virtual std::unique_ptr<FtpClient> createClient(LinkSecurity security) = 0;
 };
 
 } // namespace vantreo

@@ -1,8 +1,9 @@
 #pragma once
+#include "transfer/CurlLink.h"
 #include "transfer/FtpClient.h"
+#include "transfer/FtpsCertificateCheck.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,11 +12,15 @@ namespace vantreo {
 
 class FtpEvents;
 
-// One FTP client session over libcurl: log-in, a working directory of its own,
-// listing, retrieve, store, delete and rename, all over one reused control
-// connection. Every failure raises vantreo::Error; the error texts never hold
-// the password. Retrieve and store are plain: publishing under a temporary
-// name is the transfer step's business (StoreWhole / RetrieveWhole).
+// One FTP client session over libcurl, in clear or (FTPS) with explicit TLS on
+// the control and every data connection: log-in, a working directory of its
+// own, listing, retrieve, store, delete and rename, all over one reused
+// control connection. Every failure raises vantreo::Error; the error texts
+// never hold the password. Retrieve and store are plain: publishing under a
+// temporary name is the transfer step's business (StoreWhole / RetrieveWhole).
+//
+// With FTPS the server's certificate is checked during the TLS handshake,
+// before USER and PASS are sent (FtpsCertificateCheck).
 //
 // The working directory is kept here as the segments entered since log-in;
 // each operation names its directory relative to the log-in directory and
@@ -23,15 +28,16 @@ class FtpEvents;
 // connection is already there. When the server drops the connection, the next
 // operation logs in again and goes on in the same directory.
 // One thread uses a connection at a time; each connection has its own handle.
-class FtpConnection final : public FtpClient {
+class FtpConnection final : public FtpClient, private CurlProtocol {
 public:
     explicit FtpConnection(FtpEvents* events = nullptr);
     ~FtpConnection() override;
     FtpConnection(const FtpConnection&) = delete;
     FtpConnection& operator=(const FtpConnection&) = delete;
 
-    // Raises when a setting is empty or invalid (the server is then never
-    // contacted), or when the log-in fails or times out.
+    // Plain FTP or FTPS, by settings.security. Raises when a setting is empty or
+    // invalid (the server is then never contacted), when the server cannot be
+    // verified (ServerNotVerified), or when the log-in fails or times out.
     void connect(const FtpSettings& settings) override;
     bool isConnected() const override;
     // Closes the session and forgets the password; reports "disconnected" when it was connected.
@@ -39,7 +45,7 @@ public:
 
     void changeDir(const QString& segment) override;
     QString currentDir() override;
-    // From libcurl's own listing parser.
+    // MLSD, or libcurl's own LIST parser for servers without it.
     QList<FtpListItem> list() override;
     // Creates `localPath` exclusively, so an existing file is never overwritten.
     void retrieve(const QString& remotePath, const QString& localPath) override;
@@ -49,35 +55,21 @@ public:
     void prepareProgress(const QString& caption, qint64 maximum) override;
 
 private:
-    struct Operation;
     struct RemoteFile;
 
-    void requireConnected() const;
+    void applyOptions(CURL* curl, CurlRequest& request) override;
     RemoteFile locate(const QString& remotePath) const;
     QByteArray directoryUrl(const QStringList& segments, bool absolute) const;
     QByteArray fileUrl(const RemoteFile& file) const;
     // Runs `commands` in the current directory after libcurl has reached it.
     void runCommands(const QList<QByteArray>& commands, const QString& what);
-    // Runs one libcurl request on the shared handle; returns the libcurl result.
-    int run(Operation& op);
-    // Runs the download or upload `op` between `file` and `remote` inside the progress work events.
-    int transferFile(Operation& op, const RemoteFile& remote, QFile& file);
-    // Runs and raises with `what` when the request fails.
-    void runOrRaise(Operation& op, const QString& what);
-    // True while libcurl keeps a control connection to the server.
-    bool hasLiveConnection() const;
-    QString failureText(const Operation& op, int code, const QString& what) const;
-    void wipeSecrets();
+    QString protocolName() const;
 
-    FtpEvents* events_;
-    void* curl_ = nullptr;
-    bool connected_ = false;
+    CurlLink link_;
+    FtpsCertificateCheck tls_;
+    bool secure_ = false;
     QByteArray baseUrl_;  // scheme, host and port
-    QByteArray user_;
-    QByteArray password_; // only while connected
-    FtpSettings settings_; // without the password
-    QStringList cwd_;      // segments entered since log-in
-    char errorBuffer_[256] = {};
+    QStringList cwd_;     // segments entered since log-in
 };
 
 } // namespace vantreo

@@ -1,13 +1,18 @@
 #include "transfer/FtpConnectionFactory.h"
 
 #include "transfer/FtpConnection.h"
+#include "transfer/SftpConnection.h"
+#include "transfer/SshHostKeys.h"
 
 namespace vantreo {
 
-FtpConnectionFactory::FtpConnectionFactory(AppContext& ctx) : display_(ctx) {}
+FtpConnectionFactory::FtpConnectionFactory(AppContext& ctx) : display_(ctx), knownHostsFile_(KnownHostsPath(ctx)) {}
 
-std::unique_ptr<FtpClient> FtpConnectionFactory::createClient()
+std::unique_ptr<FtpClient> FtpConnectionFactory::createClient(LinkSecurity security)
 {
+    if (security == LinkSecurity::Sftp)
+        return std::make_unique<SftpConnection>(&display_, knownHostsFile_);
+    // An unknown security kind gets a connection that refuses to connect.
     return std::make_unique<FtpConnection>(&display_);
 }
 

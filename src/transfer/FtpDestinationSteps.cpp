@@ -130,15 +130,16 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint&
             if (reachWorkingDirectory(run, session, sourceDirectory)) {
                 run.log(Texts::Source, sourceDirectory);
                 const qsizetype n = entries.size();
+                FolderFileCounter files(entries);
                 for (qsizetype k = 1; k <= n && !run.stopRequested(); ++k) {
                     const QString& path = entries[k - 1];
-                    const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
-                    session.client->prepareProgress(path, SizeOfLocalFile(path));
-                    run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(),
-                                                 StatusTexts::FileOfFolder{k, n}, path, remotePath));
-                    run.trayFor(static_cast<int>(k - 1));
                     if (IsDotEntry(path) || !IsLocalFile(path))
                         continue;
+                    const QString remotePath = session.workingDirectory + "/" + FileNameOf(path);
+                    session.client->prepareProgress(path, SizeOfLocalFile(path));
+                    run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), files.next(), path,
+                                                 remotePath));
+                    run.trayFor(static_cast<int>(k - 1));
                     if (keepsExisting(session)) {
                         if (const auto found = FindRemoteFile(*session.client, FileNameOf(path))) {
                             foundOnServer(run, source.deleteOrReplace, path, *found, remotePath);

@@ -5,6 +5,7 @@
 #include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalPublish.h"
+#include "transfer/ServerVerification.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
@@ -33,10 +34,13 @@ QString HostStatusHead(const FtpSession& session)
 
 void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& session, const char* side)
 {
-    session.client = factory.createClient();
+    session.client = factory.createClient(session.site.security);
     const Endpoint& site = session.site;
-    QString reason = Texts::FtpBadSettings;
-    if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && !site.password.isEmpty()) {
+    // An SFTP site may log in with its key file instead of a password.
+    const bool login = !site.password.isEmpty() || (site.security == LinkSecurity::Sftp && !site.keyFile.isEmpty());
+    QString reason = site.security == LinkSecurity::Sftp ? Texts::SftpBadSettings : Texts::FtpBadSettings;
+    QString notVerified;
+    if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && login) {
         if (!site.portValid)
             throw Error(QString(Texts::NotAValidInteger).arg(site.portText));
         reportEvent(run, session, side, QString(Texts::Connecting) + "...");
@@ -47,17 +51,30 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
             settings.user = site.user;
             settings.password = site.password;
             settings.passive = site.passive;
+            settings.security = site.security;
+            settings.certificateFingerprint = site.certificateFingerprint;
+            settings.keyFile = site.keyFile;
+            settings.keyPassphrase = site.keyPassphrase;
             session.client->connect(settings);
+        } catch (const ServerNotVerified& e) {
+            notVerified = e.text();
+            reason = notVerified;
         } catch (const std::exception& e) {
             reason = QString::fromLocal8Bit(e.what());
         }
     }
     // The clear password is not needed again; do not keep it.
     session.site.password.clear();
+    session.site.keyPassphrase.clear();
     if (!session.client->isConnected()) {
         // The client's reasons never carry the password.
         run.failStep(eventLine(session, side, Texts::ConnectFail) + ": " + reason);
         ReportConnectFail(run, session, side);
+        // Why the server was not trusted; the step then fails the run.
+        if (!notVerified.isEmpty()) {
+            run.logBoth(Texts::Host, session.site.host + " " + side + " " + notVerified);
+            run.noteUnverifiedServer(notVerified);
+        }
         return;
     }
     reportEvent(run, session, side, Texts::ConnectSuccessfully);

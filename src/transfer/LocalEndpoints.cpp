@@ -38,6 +38,12 @@ QStringList ListSourceDirectory(const QString& directory)
     return entries;
 }
 
+FolderFileCounter::FolderFileCounter(const QStringList& entries)
+{
+    for (const QString& path : entries)
+        files_ += !IsDotEntry(path) && IsLocalFile(path) ? 1 : 0;
+}
+
 bool IsDotEntry(const QString& path)
 {
     const QString name = FileNameOf(path);

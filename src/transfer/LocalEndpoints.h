@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/StatusTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +19,18 @@ QString DirectoryOf(const Endpoint& directory);
 QStringList ListSourceDirectory(const QString& directory);
 // True when the listed entry is "." or "..".
 bool IsDotEntry(const QString& path);
+
+// Numbers the files of a folder listing for the "[Files] k of n" status:
+// n counts the files only (not ".", ".." or subfolders), and each call of
+// next() gives the following file its place.
+class FolderFileCounter {
+public:
+    explicit FolderFileCounter(const QStringList& entries);
+    StatusTexts::FileOfFolder next() { return {++done_, files_}; }
+
+private:
+    qint64 files_ = 0;
+    qint64 done_ = 0;
+};
 
 } // namespace vantreo

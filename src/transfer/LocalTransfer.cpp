@@ -153,6 +153,7 @@ void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoi
         const QStringList entries = ListSourceDirectory(sourceDirectory);
         run.log(Texts::Source, sourceDirectory);
         const qsizetype n = entries.size();
+        FolderFileCounter files(entries);
         for (qsizetype k = 1; k <= n; ++k) {
             if (run.stopRequested()) {
                 run.sourceFailed = true;
@@ -163,7 +164,7 @@ void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoi
             run.trayFor(static_cast<int>(k - 1));
             if (IsDotEntry(path) || !isFile(path))
                 continue;
-            run.status(StatusTexts::Copy({}, run.percentage(), StatusTexts::FileOfFolder{k, n}, path, target));
+            run.status(StatusTexts::Copy({}, run.percentage(), files.next(), path, target));
             if (refuseCopyOntoItself(run, path, target))
                 continue;
             if (isFile(target) && destination.keepExisting) {
@@ -211,6 +212,7 @@ void DeleteDirectorySource(TransferRun& run, const Endpoint& source)
     try {
         const QStringList entries = ListSourceDirectory(sourceDirectory);
         const qsizetype n = entries.size();
+        FolderFileCounter files(entries);
         bool allDeleted = true;
         int deleted = 0;
         int kept = 0;
@@ -222,7 +224,7 @@ void DeleteDirectorySource(TransferRun& run, const Endpoint& source)
                 continue;
             if (!run.deliveries.isDiffering(path) && !run.deliveries.deliveredEverywhere(path))
                 continue;
-            run.status(StatusTexts::Delete({}, {k, n}, path));
+            run.status(StatusTexts::Delete({}, files.next(), path));
             run.trayFor(static_cast<int>(k - 1));
             const SourceEnd end = deleteSent(run, path);
             if (end == SourceEnd::Kept) {

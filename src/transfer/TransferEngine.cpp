@@ -1,5 +1,6 @@
 #include "transfer/TransferEngine.h"
 #include "shell/AppContext.h"
+#include "shell/Error.h"
 #include "shell/Texts.h"
 #include "definition/EndpointEntry.h"
 #include "definition/RunRequest.h"
@@ -101,6 +102,9 @@ void TransferEngine::TransferFiles(RunRequest& request)
         }
         run.endSource();
     }
+    // A server that is not the one its site names is no passing failure: the run says so.
+    if (!run.unverifiedServer.isEmpty())
+        throw Error(run.unverifiedServer);
 }
 
 } // namespace vantreo

@@ -47,6 +47,15 @@ public:
     // it, so the pair cannot be served at all and the step fails (once per folder).
     void failIfNoFolder(const QString& folder);
 
+    // The first server of the step that could not be verified (its reason); the
+    // step fails the run once every pair has had its turn.
+    QString unverifiedServer;
+    void noteUnverifiedServer(const QString& reason)
+    {
+        if (unverifiedServer.isEmpty())
+            unverifiedServer = reason;
+    }
+
     // Clears the per-source state.
     void beginSource();
     // Reports the source's files that failed (not delivered, or not deleted) to the run.

@@ -2,6 +2,7 @@
 #include "shell/Error.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/PasswordDialog.h"
+#include "ui/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,7 +19,7 @@ ChangePasswordDialog::ChangePasswordDialog(Settings& settings, OperatorPrompts& 
     setWindowTitle("Change Passwords");
     using Which = PasswordStore::Which;
     for (Which w : {Which::Master1, Which::Master2, Which::Setup})
-        which_->addItem(PasswordStore::key(w), static_cast<int>(w));
+        which_->addItem(PasswordStore::caption(w), static_cast<int>(w));
     first_->setEchoMode(QLineEdit::Password);
     second_->setEchoMode(QLineEdit::Password);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
@@ -29,6 +30,7 @@ ChangePasswordDialog::ChangePasswordDialog(Settings& settings, OperatorPrompts& 
     layout->addRow("New", first_);
     layout->addRow("Again", second_);
     layout->addRow(buttons);
+    KeepOnScreen(this);
 }
 
 void ChangePasswordDialog::save()

@@ -1,6 +1,7 @@
 #include "ui/DatFileReader.h"
 #include "engine/DataFileArchive.h"
 #include "engine/DataFileFormat.h"
+#include "engine/SealedDataFile.h"
 #include "shell/CipherKeys.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
@@ -94,6 +95,9 @@ DatFileContent ReadDatFile(const QString& path, const QString& separator)
 {
     DatFileContent content;
     QByteArray data = ReadAll(path);
+    // Only the task that holds the link key opens a sealed file.
+    if (LooksSealed(data))
+        throw Error(path + " is sealed with a link key: only its receiving task opens it");
     if (IsZip(data)) {
         content.packed = true;
         data = Unpacked(path, data);

@@ -1,4 +1,5 @@
 #include "ui/DatFileView.h"
+#include "ui/ScreenFit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +49,7 @@ DatFileView::DatFileView(const QString& path, DatFileContent content, QWidget* p
     if (!content_.sections.empty())
         sections_->setCurrentRow(0);
     resize(960, 600);
+    KeepOnScreen(this);
 }
 
 void DatFileView::showSection(int index)

@@ -1,4 +1,5 @@
 #include "ui/DateDialog.h"
+#include "ui/ScreenFit.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -30,6 +31,7 @@ DateDialog::DateDialog(const QDate& from, const QDate& to, QWidget* parent)
     layout->addLayout(dates);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOnScreen(this);
 }
 
 void DateDialog::finish(bool ok)

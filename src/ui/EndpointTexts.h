@@ -45,4 +45,26 @@ inline constexpr const char* TestNeedsLogin = "Host, Port, User Name And Passwor
 // "Host <host> Connect Fail" and the reason on the next line.
 inline constexpr const char* ConnectFail = "Connect Fail";
 
+// The FTP site's security: the choice, its values and the questions of "&Test".
+inline constexpr const char* Security = "Security";
+inline constexpr const char* SecurityPlain = "FTP";
+inline constexpr const char* SecurityFtps = "FTPS (Explicit TLS)";
+inline constexpr const char* SecuritySftp = "SFTP (SSH)";
+inline constexpr const char* CertificateFingerprint = "Certificate Fingerprint (SHA-256)";
+inline constexpr const char* PrivateKeyFile = "Private Key File";
+inline constexpr const char* KeyPassphrase = "Key Passphrase";
+inline constexpr const char* KeyFileFilter = "All (*)";
+inline constexpr const char* NotAFingerprint =
+    "\"%1\" Is Not A SHA-256 Fingerprint (64 Hexadecimal Digits, With Or Without Colons) !";
+inline constexpr const char* SftpTestNeedsLogin =
+    "Host, Port, User Name And A Password Or Key File Are Needed To Test The Connection !";
+// %1: host, %2: the key's fingerprint, %3: the known-hosts file.
+inline constexpr const char* TrustHostKey =
+    "Host %1 Shows A Host Key This Installation Does Not Know:\n%2\n\n"
+    "Trust It Only If The Server's Administrator Confirms This Fingerprint.\nTrust It And Keep It In %3 ?";
+// %1: host, %2: the certificate's fingerprint.
+inline constexpr const char* PinCertificate =
+    "Host %1 Shows A Certificate That No CA Of This System Vouches For.\nSHA-256 Fingerprint: %2\n\n"
+    "Pin It Only If The Server's Administrator Confirms This Fingerprint.\nPin It For This Site ?";
+
 } // namespace vantreo::EndpointTexts

@@ -2,6 +2,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -10,11 +12,21 @@ namespace vantreo {
 
 class OperatorPrompts;
 
-// "FTP Site": the values of one FTP site entry, with a test log-in.
+class FtpClient;
+struct FtpSettings;
+
+// "FTP Site": the values of one FTP site entry, with a test log-in. The site
+// is plain FTP, FTPS (with an optional pinned certificate fingerprint) or SFTP
+// (password or private key file); "&Test" verifies the server as a run does
+// and asks the operator before it trusts a new host key or pins a certificate.
 class FtpSiteDialog final : public QDialog {
     Q_OBJECT
 public:
     explicit FtpSiteDialog(OperatorPrompts& prompts, QWidget* parent = nullptr);
+    ~FtpSiteDialog() override;
+
+    // The installation's known-hosts file, which SFTP tests check and add to.
+    void setKnownHostsFile(const QString& path) { knownHostsFile_ = path; }
 
     // `modeText`: "NEWS->", "NEWD->", or "EDITS->" / "EDITD->" followed by the
     // whole entry, whose values then fill the form.
@@ -39,6 +51,11 @@ public:
     QCheckBox* deleteSourceBox() const { return deleteSourceBox_; }
     QCheckBox* replaceBox() const { return replaceBox_; }
     QCheckBox* passiveBox() const { return passiveBox_; }
+    QComboBox* securityBox() const { return securityBox_; }
+    QLineEdit* fingerprintEdit() const { return fingerprintEdit_; }
+    QLineEdit* keyFileEdit() const { return keyFileEdit_; }
+    QPushButton* keyFileButton() const { return keyFileButton_; }
+    QLineEdit* passphraseEdit() const { return passphraseEdit_; }
     QPushButton* testButton() const { return testButton_; }
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -47,6 +64,13 @@ public:
 private:
     bool isSource() const { return mode_ == "NEWS" || mode_ == "EDITS"; }
     QString hostMessage(const char* event) const;
+    // The stored word of the chosen security ("", "FTPS", "SFTP" or a word kept as read).
+    QString securityWord() const;
+    void showSecurityFields();
+    void browseKeyFile();
+    // One log-in with `settings`; empty on success, else why not. A server that is
+    // not verified may be trusted by the operator, and is then tried again.
+    QString tryLogIn(FtpClient& client, FtpSettings& settings);
 
     OperatorPrompts& prompts_;
     QLineEdit* hostEdit_;
@@ -57,17 +81,26 @@ private:
     QCheckBox* deleteSourceBox_;
     QCheckBox* replaceBox_;
     QCheckBox* passiveBox_;
+    QComboBox* securityBox_;
+    QLineEdit* fingerprintEdit_;
+    QLineEdit* keyFileEdit_;
+    QPushButton* keyFileButton_;
+    QLineEdit* passphraseEdit_;
+    QFormLayout* form_;
+    QWidget* keyFileRow_;
     QPushButton* testButton_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
     QLabel* pleaseWait_;
     QString mode_;
     QString entry_;
+    QString knownHostsFile_;
     bool testing_ = false;
 };
 
 // Shows the FTP site dialog in `modeText` (see FtpSiteDialog::load); the new
-// entry after OK, empty after Cancel.
-QString EditFtpSite(OperatorPrompts& prompts, QWidget* parent, const QString& modeText);
+// entry after OK, empty after Cancel. SFTP tests use `knownHostsFile`.
+QString EditFtpSite(OperatorPrompts& prompts, QWidget* parent, const QString& modeText,
+                    const QString& knownHostsFile = {});
 
 } // namespace vantreo

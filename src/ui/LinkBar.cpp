@@ -1,16 +1,21 @@
 #include "ui/LinkBar.h"
+#include "ui/FlowLayout.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
 
 namespace vantreo {
 
-LinkBar::LinkBar(Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent),
-      layout_(new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this))
+LinkBar::LinkBar(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
 {
+    if (orientation == Qt::Horizontal) {
+        layout_ = new FlowLayout(this);
+    } else {
+        column_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+        column_->addStretch();
+        layout_ = column_;
+    }
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->addStretch();
 }
 
 QPushButton* LinkBar::addLink(const QString& caption, QWidget* page)
@@ -18,8 +23,10 @@ QPushButton* LinkBar::addLink(const QString& caption, QWidget* page)
     auto* button = new QPushButton(caption, this);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    // Before the stretch that keeps the links together.
-    layout_->insertWidget(layout_->count() - 1, button);
+    if (column_)
+        column_->insertWidget(column_->count() - 1, button); // before the stretch that keeps the links together
+    else
+        layout_->addWidget(button);
     const int index = count();
     links_.append({button, page});
     page->hide();

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QLayout;
 class QPushButton;
 
 namespace vantreo {
@@ -11,6 +12,7 @@ namespace vantreo {
 // A row (or column) of link buttons, each showing one page of its own. A
 // click enables every link, hides every page, then shows the clicked link's
 // page and disables that link, so the disabled link marks the page in view.
+// A row of links wraps onto further lines when the bar is narrow.
 class LinkBar : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +35,8 @@ private:
         QPushButton* button;
         QWidget* page;
     };
-    QBoxLayout* layout_;
+    QBoxLayout* column_ = nullptr; // a column of links, kept together at the top
+    QLayout* layout_;
     QList<Link> links_;
     int current_ = -1;
 };

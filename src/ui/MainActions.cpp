@@ -40,12 +40,18 @@ MainActions CreateMainActions(QMainWindow* w)
     a.viewTaskLog = Make(w, "View Task Log", 22);
     a.runSelected = Make(w, "Run Selected Task", 9);
     a.options = Make(w, "Options", 10);
+    // The style in use is marked in both menus that offer the styles.
+    auto* styles = new QActionGroup(w);
+    for (QAction* style : {a.styleIcons, a.styleList, a.styleReport, a.styleSmallIcons}) {
+        style->setCheckable(true);
+        styles->addAction(style);
+    }
+    a.styleReport->setChecked(true);
 
     a.listMenu = w->menuBar()->addMenu("&List");
     a.listMenu->addAction(a.refreshList);
     a.listMenu->addSeparator();
-    QMenu* styles = StylesMenu("List Styles", a, w);
-    a.listStyles = a.listMenu->addMenu(styles);
+    a.listStyles = a.listMenu->addMenu(StylesMenu("List Styles", a, w));
     a.listMenu->addSeparator();
     a.listMenu->addAction(a.minimize);
     a.listMenu->addSeparator();

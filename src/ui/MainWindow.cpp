@@ -1,27 +1,19 @@
 #include "ui/MainWindow.h"
 #include "definition/SettingsKeys.h"
-#include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
+#include "shell/Logger.h"
 #include "shell/ShutDownCompanion.h"
 #include "shell/Texts.h"
-#include "engine/TaskDatabases.h"
 #include "tasks/TaskScheduler.h"
-#include "tasks/TaskSteps.h"
-#include "ui/DateDialog.h"
-#include "ui/DialogSuspension.h"
 #include "ui/LogViews.h"
-#include "ui/MasterScreen.h"
 #include "ui/OperatorPrompts.h"
-#include "ui/OptionsDialog.h"
-#include "ui/PasswordDialog.h"
 #include "ui/Pictures.h"
 #include "ui/PropertyRows.h"
+#include "ui/ScreenFit.h"
 #include "ui/StatusPanels.h"
-#include "ui/TaskEditDialog.h"
 #include "ui/TaskListView.h"
-#include "ui/TaskLogDialog.h"
 #include "ui/TaskPage.h"
 #include "ui/WindowLayoutStore.h"
 
@@ -49,6 +41,7 @@ MainWindow::MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPr
     setObjectName(Key::MainWindow.text); // the window is named as its layout keys
     setWindowTitle(ctx_.caption);
     setWindowIcon(TrayPictureIcon(ctx_.mode, TrayPicture::Idle));
+    prompts_.setTitle(ctx_.title);
     // Minimise and close (which hides) only: no maximise box.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -83,7 +76,12 @@ MainWindow::MainWindow(AppContext& context, TaskScheduler& scheduler, OperatorPr
     connectCommands();
 
     restorePlacement();
+    KeepOnScreen(this);
     ctx_.logLine(0, ctx_.exeFileName, Texts::Started);
+    // The front end is bound only after the window is built: the "Started"
+    // line's file is shown here, so the Log page opens on the day's log.
+    if (ctx_.logger.isEnabled())
+        logView_->showFile(DatedFileName(ctx_.mainLogFile, ctx_.clock.now().date()));
     applyVisibility();
     taskPage_->showProperties(GeneralProperties(ctx_.settings));
 }
@@ -112,14 +110,12 @@ void MainWindow::buildPages()
 void MainWindow::connectCommands()
 {
     connect(actions_.refreshList, &QAction::triggered, this, &MainWindow::refreshList);
-    connect(actions_.styleIcons, &QAction::triggered, this,
-            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::Icons); });
-    connect(actions_.styleList, &QAction::triggered, this,
-            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::List); });
-    connect(actions_.styleReport, &QAction::triggered, this,
-            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::Report); });
-    connect(actions_.styleSmallIcons, &QAction::triggered, this,
-            [this] { taskPage_->taskList()->setStyle(TaskListView::Style::SmallIcons); });
+    const std::pair<QAction*, TaskListView::Style> styles[] = {{actions_.styleIcons, TaskListView::Style::Icons},
+                                                               {actions_.styleList, TaskListView::Style::List},
+                                                               {actions_.styleReport, TaskListView::Style::Report},
+                                                               {actions_.styleSmallIcons, TaskListView::Style::SmallIcons}};
+    for (const auto& [action, style] : styles)
+        connect(action, &QAction::triggered, this, [this, style] { taskPage_->taskList()->setStyle(style); });
     connect(actions_.minimize, &QAction::triggered, this, &MainWindow::minimizeToTray);
     connect(actions_.quit, &QAction::triggered, this, &MainWindow::requestQuit);
     connect(actions_.editTask, &QAction::triggered, this, &MainWindow::editTask);
@@ -127,6 +123,12 @@ void MainWindow::connectCommands()
     connect(actions_.runSelected, &QAction::triggered, this, &MainWindow::runSelectedTask);
     connect(actions_.options, &QAction::triggered, this, &MainWindow::openOptions);
     connect(salesMonitorPage_, &SalesMonitorPage::optionsAvailableChanged, this, &MainWindow::setOptionsAvailable);
+    connect(&scheduler_, &TaskScheduler::runStarted, this, [this](int task, bool) { onRunStarted(task); });
+    connect(&scheduler_, &TaskScheduler::runFinished, this, [this](int task, bool, const QString&) { onRunFinished(task); });
+    // The list's lines carry the stored outcomes: the tray counts those that need attention.
+    QAbstractItemModel* list = &scheduler_.list();
+    connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::updateAttention);
+    connect(list, &QAbstractItemModel::dataChanged, this, &MainWindow::updateAttention);
     connect(tray_, &TrayIcon::openRequested, this, &MainWindow::showFromTray);
     connect(tray_, &TrayIcon::hideRequested, this, [this] {
         saveMonitorLayouts();
@@ -176,111 +178,16 @@ void MainWindow::setOptionsAvailable(bool available)
 void MainWindow::start()
 {
     scheduler_.reloadAll();
+    // The report view opens with every caption whole; saved widths, restored
+    // when the window shows, take precedence.
+    taskPage_->taskList()->fitColumnsToContents();
     scheduler_.startTicking();
     phase_ = 1;
     statusTick();
     statusTimer_.start();
 }
 
-// ---------------------------------------------------------------- FrontEnd
-
-void MainWindow::showStatus(const QString& text)
-{
-    taskPage_->showStatusText(text);
-}
-
-void MainWindow::showProgress(const ProgressState& state)
-{
-    taskPage_->showProgress(state);
-    statusPanels_->setPanel(1, state.connection);
-    tray_->setToolTip(state.trayTip.isEmpty() ? ctx_.title : state.trayTip);
-}
-
-void MainWindow::setTrayPicture(TrayPicture picture)
-{
-    trayPicture_ = picture;
-    tray_->setPicture(TrayPictureIcon(ctx_.mode, picture));
-}
-
-void MainWindow::setBusy(bool busy)
-{
-    // The whole window takes no input during a run; it still paints.
-    centralWidget()->setEnabled(!busy);
-    menuBar()->setEnabled(!busy);
-    busy_ = busy;
-    for (QAction* action : actions_.toolBar->actions())
-        action->setEnabled(!busy);
-    setOptionsAvailable(optionsAvailable_);
-    pleaseWaitAction_->setVisible(busy);
-}
-
-bool MainWindow::pleaseWaitShown() const
-{
-    return pleaseWaitAction_->isVisible();
-}
-
-void MainWindow::logLineWritten(const QString&) {}
-
-void MainWindow::showLogFile(const QString& path)
-{
-    logView_->showFile(path);
-}
-
-void MainWindow::traceLine(const QString& line)
-{
-    // Trace lines are kept only while the "Log 2" page is part of the window.
-    if (pages_->isTabVisible(pages_->indexOf(traceView_)))
-        traceView_->addTrace(line);
-}
-
-void MainWindow::showError(const QString& text)
-{
-    prompts_.error(this, text);
-}
-
-void MainWindow::showInformation(const QString& text)
-{
-    prompts_.information(this, text);
-}
-
-bool MainWindow::confirm(const QString& text)
-{
-    return prompts_.confirm(this, text);
-}
-
-void MainWindow::showTaskConnections(const OpenTaskConnections& open)
-{
-    taskConnections_ = open;
-    statusPanels_->setPanel(3, ConnectionsPanelText(connectionLabels()));
-}
-
-// ---------------------------------------------------------------- commands
-
-int MainWindow::selectedTask() const
-{
-    const int row = taskPage_->taskList()->selectedRow();
-    return row < 0 ? 0 : row + 1;
-}
-
-void MainWindow::showChosenTask(int row)
-{
-    if (listEventsBlocked_)
-        return;
-    if (row < 0) {
-        selectedProcessingKind_.clear();
-        taskPage_->showProperties(GeneralProperties(ctx_.settings));
-        return;
-    }
-    taskPage_->showProperties(TaskProperties(ctx_.settings, row + 1, selectedProcessingKind_));
-}
-
-void MainWindow::refreshList()
-{
-    if (scheduler_.isRunning())
-        return;
-    scheduler_.reloadAll();
-    showChosenTask(taskPage_->taskList()->selectedRow());
-}
+// ---------------------------------------------------------------- showing, hiding, quitting
 
 void MainWindow::saveMonitorLayouts()
 {
@@ -328,6 +235,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    shownOnce_ = true;
     const ListLayout layout = RestoreListLayout(ctx_.settings, listLayout());
     taskPage_->applyListLayout(layout);
     salesMonitorPage_->setStoreChartHeight(layout.storeChartHeight);
@@ -354,8 +262,6 @@ void MainWindow::requestQuit()
             scheduler_.resumeAfterDialog();
         return;
     }
-    listEventsBlocked_ = true;
-    saveListLayout();
     quitConfirmed();
 }
 
@@ -363,6 +269,10 @@ void MainWindow::quitConfirmed()
 {
     if (quitting_)
         return;
+    // A Quit, SIGTERM or the end of the desktop session: the lists keep their
+    // sizes whichever way the program ends.
+    listEventsBlocked_ = true;
+    saveListLayout();
     quitting_ = true;
     // A run in progress ends at its next safe point; "Stopped" follows it.
     scheduler_.stopRun();
@@ -387,140 +297,6 @@ void MainWindow::finishQuit()
     emit quitFinished();
 }
 
-void MainWindow::editTask()
-{
-    const int task = selectedTask();
-    if (task == 0) {
-        prompts_.error(this, Texts::NoSelectedItems);
-        return;
-    }
-    DialogSuspension suspension(scheduler_);
-    if (!suspension.active())
-        return;
-    PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::EditTask, this);
-    if (!gate.ask())
-        return;
-    // The editor's connections: its store and terminal lookups read the back
-    // office. Only the transfer-only mode edits without them. When they
-    // cannot be opened the editor does not open, and leaving re-arms the tasks.
-    TaskDatabases databases(ctx_);
-    if (ctx_.mode != OperatingMode::Morgaset && !databases.ConnectTaskDatabases(task, true))
-        return;
-    TaskEditDialog editor(ctx_, prompts_, task, TaskDatabases::TaskCaption(ctx_, task), &databases, this);
-    editor.exec();
-}
-
-void MainWindow::viewTaskLog()
-{
-    const QString file = prompts_.openFile(this, ctx_.exeDir + "/Log", "All (*.*)");
-    if (file.isEmpty())
-        return;
-    DialogSuspension suspension(scheduler_);
-    if (!suspension.active())
-        return;
-    TaskLogDialog viewer(file, this);
-    viewer.exec();
-}
-
-void MainWindow::runSelectedTask()
-{
-    const int task = selectedTask();
-    if (task == 0) {
-        prompts_.error(this, Texts::NoSelectedItems);
-        return;
-    }
-    DialogSuspension suspension(scheduler_);
-    if (!suspension.active())
-        return;
-    ManualRunOptions run;
-    run.kind = selectedProcessingKind_;
-    if (selectedProcessingKind_ == "O") {
-        // A missing period length offers today only.
-        const qint64 days = ctx_.settings.readInteger(QString::number(task), Key::ProcessingDays.name, 0);
-        const QDate today = ctx_.clock.now().date();
-        DateDialog dialog(today.addDays(-days), today, this);
-        dialog.exec();
-        run.period = dialog.choice() == "T" ? ManualRunOptions::Period::Chosen : ManualRunOptions::Period::Cancelled;
-        run.from = dialog.fromDate();
-        run.to = dialog.toDate();
-    }
-    // The manual run re-reads and re-arms every task when it is over.
-    suspension.release();
-    const ManualRunResult result = scheduler_.requestManualRun(task, run);
-    if (result == ManualRunResult::Busy)
-        prompts_.error(this, Texts::TaskRunInProgress);
-    else if (result == ManualRunResult::NotDefined)
-        prompts_.error(this, Texts::NoSelectedItems);
-    if (result != ManualRunResult::Started && result != ManualRunResult::Cancelled &&
-        result != ManualRunResult::NotRunnable)
-        scheduler_.resumeAfterDialog();
-}
-
-void MainWindow::openOptions()
-{
-    // The monitor's view settings go to the file first: the dialog writes its
-    // own [Graph] keys beside them and the monitor reads them all back after it.
-    saveMonitorLayouts();
-    {
-        DialogSuspension suspension(scheduler_);
-        if (!suspension.active())
-            return;
-        PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::Options, this);
-        if (!gate.ask())
-            return;
-        // No run is in progress and no task is armed: the engine's connections are free to test.
-        OptionsDialog dialog(ctx_, scheduler_.steps().databases(), prompts_, this);
-        dialog.exec();
-    } // every task is read again and re-armed, whichever button closed the dialog
-    showChosenTask(taskPage_->taskList()->selectedRow());
-    salesMonitorPage_->reloadViewSettings();
-    salesMonitorPage_->applyValueFormat();
-    applyLogVisibility();
-}
-
-void MainWindow::openMaintenance()
-{
-    DialogSuspension suspension(scheduler_);
-    if (!suspension.active())
-        return;
-    PasswordDialog gate(ctx_.settings, prompts_, PasswordDialog::Mode::MasterScreen, this);
-    if (!gate.ask())
-        return;
-    MasterScreen screen(ctx_, prompts_, gate.level(), this);
-    // Sample rows go in only through an open on-line connection, and the monitor shows them at once.
-    screen.setOnlineConnectionOpen([this] { return salesMonitorPage_->monitor().lodrinOpen(); });
-    connect(&screen, &MasterScreen::sampleDataCreated, salesMonitorPage_, &SalesMonitorPage::refresh);
-    screen.exec();
-}
-
-// ---------------------------------------------------------------- status, placement
-
-void MainWindow::statusTick()
-{
-    statusPanels_->setPanel(0, ctx_.regional.formatDateTime(ctx_.clock.now()));
-    statusPanels_->setPanel(3, ConnectionsPanelText(connectionLabels()));
-    if (phase_ == 1) {
-        phase_ = 2;
-        if (options_.startMinimised)
-            showMinimized();
-        else if (ReadKey(ctx_.settings, Key::SettingSection, Key::AutoMinimize) && !options_.hasFirstArgument)
-            minimizeToTray();
-    }
-    companion_->tick();
-}
-
-QStringList MainWindow::connectionLabels() const
-{
-    // The task engine's connections, then the monitor's own, the on-line one first.
-    const SalesMonitor& monitor = salesMonitorPage_->monitor();
-    QStringList labels = TaskConnectionLabels(taskConnections_);
-    if (monitor.lodrinOpen())
-        labels << "-LTalviren-";
-    if (monitor.backEndOpen())
-        labels << "-LBackEnd-";
-    return labels;
-}
-
 void MainWindow::reportFailure(const QString& text)
 {
     // While quitting (perhaps because the session ends) no box may hold the program up.
@@ -529,6 +305,8 @@ void MainWindow::reportFailure(const QString& text)
     else
         prompts_.error(this, text);
 }
+
+// ---------------------------------------------------------------- layout and placement
 
 ListLayout MainWindow::listLayout() const
 {
@@ -540,6 +318,9 @@ ListLayout MainWindow::listLayout() const
 
 void MainWindow::saveListLayout()
 {
+    // Lists never laid out on a screen have no sizes of the operator's to keep.
+    if (!shownOnce_)
+        return;
     try {
         SaveListLayout(ctx_.settings, listLayout());
     } catch (const Error& e) {
@@ -551,11 +332,21 @@ void MainWindow::restorePlacement()
 {
     const WindowPlacement p = RestoreWindowPlacement(ctx_.settings, geometry());
     if (p.bounds.isNull()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        // Centred at the designed size, or at the size of the screen when it is smaller.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            QRect bounds(QPoint(), size());
+            bounds.moveCenter(available.center());
+            setGeometry(FittedGeometry(bounds, FrameMargins(this), available));
+        }
         return;
     }
-    setGeometry(p.bounds);
+    // A placement saved on a screen that is gone, or larger than this one, comes back on a screen.
+    const QRect bounds = p.bounds;
+    if (const QScreen* screen = ScreenFor(bounds))
+        setGeometry(FittedGeometry(bounds, FrameMargins(this), screen->availableGeometry()));
+    else
+        setGeometry(bounds);
     if (p.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

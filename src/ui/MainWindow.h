@@ -34,6 +34,11 @@ struct MainWindowOptions {
 // status bar and tray icon. It shows what the core reports through FrontEnd,
 // always on the user-interface thread; runs happen on the scheduler's worker,
 // so the window keeps painting and its clock keeps ticking during a run.
+// Its member functions are kept in files by job: MainWindow.cpp (building,
+// showing, hiding, quitting, placement), MainWindowTasks.cpp (task list,
+// properties and the dialogs on tasks and options), MainWindowRuns.cpp (run
+// control and what a run reports) and MainWindowStatus.cpp (status bar,
+// log pages and messages).
 class MainWindow : public QMainWindow, public FrontEnd {
     Q_OBJECT
 public:
@@ -90,6 +95,7 @@ public:
     bool isHiddenInTray() const { return hidden_; }
     bool isQuitting() const { return quitting_; }
     TrayPicture trayPicture() const { return trayPicture_; }
+    int tasksNeedingAttention() const { return attention_; }
     void saveListLayout();
 
 signals:
@@ -114,11 +120,19 @@ private:
     QStringList connectionLabels() const;
     ListLayout listLayout() const;
     void showChosenTask(int row);
+    // The properties of the selected task (or the general ones) read again.
+    void refreshProperties();
+    void onRunStarted(int task);
+    void onRunFinished(int task);
+    // Counts the tasks whose last run failed or completed with errors, for the tray.
+    void updateAttention();
     void restorePlacement();
     void savePlacement();
     void finishQuit();
     void reportFailure(const QString& text);
     int selectedTask() const;
+    // The selected task; 0, after "No Selected Items !", when there is none.
+    int selectedTaskOrSayNone();
 
     AppContext& ctx_;
     TaskScheduler& scheduler_;
@@ -144,6 +158,14 @@ private:
     bool listEventsBlocked_ = false;
     QString selectedProcessingKind_;
     bool busy_ = false;
+    // The task whose run reports its status, 0 when none runs.
+    int statusTask_ = 0;
+    // Tasks whose last run needs the operator's attention.
+    int attention_ = 0;
+    // The tray's tooltip shows a transfer's progress rather than the title.
+    bool trayShowsProgress_ = false;
+    // The lists have been laid out on screen: their sizes are worth saving.
+    bool shownOnce_ = false;
     // The task engine's connections as last reported.
     OpenTaskConnections taskConnections_;
     // False while the sales monitor is started.

@@ -1,4 +1,5 @@
 #include "ui/MasterScreen.h"
+#include "ui/ScreenFit.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "ui/ChangePasswordDialog.h"
@@ -7,6 +8,7 @@
 #include "ui/OperatorPrompts.h"
 #include "ui/SampleSalesData.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,6 +43,7 @@ MasterScreen::MasterScreen(AppContext& context, OperatorPrompts& prompts, const 
     layout->addWidget(pages);
     layout->addWidget(close, 0, Qt::AlignRight);
     resize(420, 260);
+    KeepOnScreen(this);
 }
 
 bool MasterScreen::OffersSampleData(const QString& exeFileName)
@@ -65,15 +68,22 @@ void MasterScreen::viewDecryptedDatFile()
 
 void MasterScreen::createSampleData()
 {
-    if (!onlineOpen_())
+    // The monitor's own database, the one it shows: not a connection made
+    // afresh from settings that may have changed since the monitor started.
+    if (!writer_)
         return;
-    try {
-        InsertSampleSalesData(ctx_.settings);
-        emit sampleDataCreated();
-        prompts_.information(this, "Sample data written to OL_SALES");
-    } catch (const Error& e) {
-        prompts_.error(this, e.text());
-    }
+    QPointer<MasterScreen> screen(this);
+    OperatorPrompts& prompts = prompts_;
+    const bool asked = writer_(SampleSalesStatements(), [screen, &prompts](const QString& error) {
+        if (screen)
+            screen->sampleData_->setEnabled(true);
+        if (!error.isEmpty())
+            prompts.error(screen, error);
+        else
+            prompts.information(screen, "Sample data written to OL_SALES");
+    });
+    if (asked)
+        sampleData_->setEnabled(false); // one batch at a time
 }
 
 void MasterScreen::changePasswords()

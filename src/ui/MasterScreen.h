@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QPushButton;
@@ -21,23 +22,23 @@ public:
     // Shown only for the on-line sales program itself ("talviren", with or without ".exe").
     static bool OffersSampleData(const QString& exeFileName);
 
-    // "Create On-Line Sample Data" acts only while this says the sales
-    // monitor's on-line connection is open.
-    void setOnlineConnectionOpen(std::function<bool()> isOpen) { onlineOpen_ = std::move(isOpen); }
+    // Writes statements through the sales monitor's own on-line connection and
+    // calls back with the error text (empty: written); false, with nothing
+    // written, while that connection is closed. "Create On-Line Sample Data"
+    // writes its rows only through it.
+    using StatementWriter =
+        std::function<bool(const QStringList& statements, std::function<void(const QString& error)> done)>;
+    void setSampleWriter(StatementWriter writer) { writer_ = std::move(writer); }
 
     void viewDecryptedDatFile();
     void createSampleData();
     void changePasswords();
 
-signals:
-    // The sample rows are in OL_SALES: the sales monitor refreshes.
-    void sampleDataCreated();
-
 private:
     AppContext& ctx_;
     OperatorPrompts& prompts_;
     QPushButton* sampleData_;
-    std::function<bool()> onlineOpen_ = [] { return false; };
+    StatementWriter writer_;
 };
 
 } // namespace vantreo

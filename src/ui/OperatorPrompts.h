@@ -5,11 +5,14 @@ class QWidget;
 
 namespace vantreo {
 
-// The message boxes the window asks and tells the operator with. Tests give
-// the window scripted answers in their place.
+// The message boxes the window asks and tells the operator with, titled with
+// the installation's title. Tests give the window scripted answers in their place.
 class OperatorPrompts {
 public:
     virtual ~OperatorPrompts() = default;
+    // The title of every box ("<application name> - <manager name>").
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& title() const { return title_; }
     // Yes/No question; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text);
     virtual void error(QWidget* parent, const QString& text);
@@ -19,6 +22,9 @@ public:
                              const QString& selectedFilter = {});
     // Folder dialog starting in `folder`; empty when cancelled.
     virtual QString chooseDirectory(QWidget* parent, const QString& folder);
+
+private:
+    QString title_;
 };
 
 } // namespace vantreo

@@ -12,6 +12,7 @@
 #include "shell/Texts.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/PathEndpointDialog.h"
+#include "ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -50,6 +52,15 @@ constexpr const char* kDatabaseFilter = "All (*.fdb *.gdb *.ib);;FireBird Databa
 constexpr const char* kLeaveBlank = "(Leave blank, if it is default)";
 constexpr const char* kNotATime = "Not a time: type hours and minutes as HH%1mm, from 00%100 to 23%159.";
 
+QScrollArea* Scrolling(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
 QString Flag(const QCheckBox* box)
 {
     return box->isChecked() ? "1" : "0";
@@ -63,9 +74,10 @@ OptionsDialog::OptionsDialog(AppContext& context, TaskDatabases* engine, Operato
     setObjectName("TdlgOptions");
     setWindowTitle("Options");
     pages_ = new QTabWidget;
-    general_ = buildGeneralPage();
-    database_ = buildDatabasePage();
-    data_ = buildDataPage();
+    // Each page scrolls when the screen is smaller than the page.
+    general_ = Scrolling(buildGeneralPage());
+    database_ = Scrolling(buildDatabasePage());
+    data_ = Scrolling(buildDataPage());
     pages_->addTab(general_, "General");
     pages_->addTab(database_, "Database");
     pages_->addTab(data_, "Data");
@@ -83,6 +95,7 @@ OptionsDialog::OptionsDialog(AppContext& context, TaskDatabases* engine, Operato
     load();
     pages_->setCurrentWidget(general_);
     applyOperatingMode();
+    KeepOnScreen(this);
 }
 
 QWidget* OptionsDialog::buildGeneralPage()
@@ -151,7 +164,6 @@ QWidget* OptionsDialog::buildDatabasePage()
     for (int f = 0; f < kDatabaseFileCount; ++f) {
         FileRow& row = files_[f];
         row.field = new QLineEdit;
-        row.field->setMinimumWidth(320);
         row.browse = new QPushButton("...");
         row.browse->setToolTip("Browse");
         row.browse->setFixedWidth(32);
@@ -283,22 +295,24 @@ void OptionsDialog::testConnection(DatabaseFile file)
     const QStringList parameters = ConnectionParameters(
         DatabaseLogin::fromTyped(context_.settings, userName_->text(), password_->text()), NormalizePath(name));
     bool connected = false;
+    QString reason;
     if (engine_) {
-        connected = engine_->TestConnection(QChar(kFiles[file].letter), parameters);
+        connected = engine_->TestConnection(QChar(kFiles[file].letter), parameters, &reason);
     } else {
         Database own;
         own.setParameters(parameters);
         try {
             own.open();
             connected = own.isOpen();
-        } catch (const std::exception&) {
+        } catch (const Error& e) {
+            reason = e.text();
         }
         own.close();
     }
     if (connected)
         prompts_.information(this, name + " " + Texts::Connected);
     else
-        prompts_.error(this, name + " " + Texts::NotConnected);
+        prompts_.error(this, name + " " + Texts::NotConnected + (reason.isEmpty() ? QString() : "\n" + reason));
 }
 
 std::optional<QString> OptionsDialog::checkedShutDownTime()

@@ -1,4 +1,5 @@
 #include "ui/PasswordDialog.h"
+#include "ui/ScreenFit.h"
 #include "ui/OperatorPrompts.h"
 
 #include <QDialogButtonBox>
@@ -26,6 +27,7 @@ PasswordDialog::PasswordDialog(Settings& settings, OperatorPrompts& prompts, Mod
     layout->addWidget(field_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepOnScreen(this);
 }
 
 QString PasswordDialog::modeName(Mode mode)

@@ -34,6 +34,16 @@ QString PasswordStore::key(Which which)
     return Key::SetupPassword.name;
 }
 
+QString PasswordStore::caption(Which which)
+{
+    switch (which) {
+    case Which::Master1: return "Master Password 1";
+    case Which::Master2: return "Master Password 2";
+    case Which::Setup: break;
+    }
+    return "Setup Password";
+}
+
 QString PasswordStore::defaultPassword(Which which)
 {
     switch (which) {

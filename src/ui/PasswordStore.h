@@ -21,6 +21,8 @@ public:
     void change(Which which, const QString& password);
 
     static QString key(Which which);
+    // What the operator calls it: "Master Password 1", "Master Password 2", "Setup Password".
+    static QString caption(Which which);
     static QString defaultPassword(Which which);
     // A fresh salted hash of the upper-cased password.
     static QString hash(const QString& password);

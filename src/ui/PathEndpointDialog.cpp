@@ -1,4 +1,5 @@
 #include "ui/PathEndpointDialog.h"
+#include "ui/ScreenFit.h"
 #include "definition/EndpointEntry.h"
 #include "ui/EndpointTexts.h"
 #include "ui/OperatorPrompts.h"
@@ -60,6 +61,7 @@ PathEndpointDialog::PathEndpointDialog(OperatorPrompts& prompts, const TaskFiles
     connect(defaultButton_, &QPushButton::clicked, this, [this] { useDefault(); });
     connect(okButton_, &QPushButton::clicked, this, &PathEndpointDialog::confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    KeepOnScreen(this);
 }
 
 void PathEndpointDialog::load(const QString& path, const QString& role, const QString& flag)

@@ -1,8 +1,9 @@
 #include "ui/PropertyRows.h"
-#include "definition/EndpointEntry.h"
 #include "definition/SettingsKeys.h"
 #include "definition/TaskKeys.h"
 #include "shell/Settings.h"
+#include "ui/EndpointDescription.h"
+#include "ui/OutcomeDisplay.h"
 
 #include <QStringList>
 
@@ -14,18 +15,6 @@ constexpr int kInfoPicture = 19;
 constexpr int kDatabasePicture = 26;
 constexpr int kProcessingPicture = 27;
 constexpr int kSchedulePicture = 25;
-
-// Picture of an endpoint entry by its kind.
-int EndpointPicture(const QString& entry, int ftp, int folder, int file)
-{
-    switch (EntryKind(entry)) {
-    case EndpointKind::FtpSite: return ftp;
-    case EndpointKind::Directory: return folder;
-    case EndpointKind::File: return file;
-    case EndpointKind::Unknown: break;
-    }
-    return kInfoPicture;
-}
 
 QString DatFileName(const QString& prefix, const QString& number)
 {
@@ -149,19 +138,28 @@ std::vector<PropertyRow> TaskProperties(const Settings& s, int task, QString& pr
     rows.push_back({"Task Name", ReadKey(s, section, Key::GeneralTaskName), kInfoPicture});
     const bool disabled = ReadKey(s, section, Key::GeneralTaskDisabled);
     rows.push_back({"Disabled", disabled ? "Yes" : "No", disabled ? 1 : 0});
+    // How the last attempt ended, and when.
+    const StoredOutcome outcome = ReadLastOutcome(s, task);
+    const int outcomePicture = OutcomePictureIndex(outcome.result);
+    rows.push_back({"Last Run", outcome.lastRunDisplay, outcomePicture});
+    rows.push_back({"Last Outcome", OutcomeText(outcome), outcomePicture});
+    if (!outcome.errorFile.isEmpty())
+        rows.push_back({"Error File", outcome.errorFile, outcomePicture});
     AddProcessingRows(rows, s, section, processingKind);
 
     const QString sources = SourceSection(task);
     const qint64 sourceCount = ReadKey(s, sources, Key::SourceFileCount);
     for (qint64 i = 1; i <= sourceCount && i <= 9999; ++i) {
         const QString entry = s.readText(sources, KeyName(Key::SourceFile, QString::number(i)));
-        rows.push_back({"Source", entry, EndpointPicture(entry, 30, 29, 28)});
+        rows.push_back({"Source", DescribeEndpoint(entry, EndpointSide::Source),
+                        EndpointPictureIndex(entry, EndpointSide::Source)});
     }
     const QString destinations = DestinationSection(task);
     const qint64 destinationCount = ReadKey(s, destinations, Key::DestinationFileCount);
     for (qint64 j = 1; j <= destinationCount && j <= 9999; ++j) {
         const QString entry = s.readText(destinations, KeyName(Key::DestinationFile, QString::number(j)));
-        rows.push_back({"Destination", entry, EndpointPicture(entry, 24, 23, 22)});
+        rows.push_back({"Destination", DescribeEndpoint(entry, EndpointSide::Destination),
+                        EndpointPictureIndex(entry, EndpointSide::Destination)});
     }
     AddScheduleRows(rows, s, section);
     return rows;

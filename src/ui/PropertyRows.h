@@ -17,7 +17,8 @@ struct PropertyRow {
 // The general properties: task count and the two main databases.
 std::vector<PropertyRow> GeneralProperties(const Settings& settings);
 
-// The settings of task `task` as the properties list shows them.
+// The settings of task `task` as the properties list shows them, with the
+// time and outcome of its last run.
 // `processingKind` receives "I" (Process In), "O" (Process Out) or empty.
 std::vector<PropertyRow> TaskProperties(const Settings& settings, int task, QString& processingKind);
 

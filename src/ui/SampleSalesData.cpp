@@ -1,10 +1,4 @@
 #include "ui/SampleSalesData.h"
-#include "definition/SettingsKeys.h"
-#include "engine/Database.h"
-#include "engine/DatabaseLogin.h"
-#include "engine/Query.h"
-#include "shell/Error.h"
-#include "shell/Settings.h"
 
 namespace vantreo {
 
@@ -58,21 +52,6 @@ QStringList SampleSalesStatements()
                           values.join(", ") + ")";
     }
     return statements;
-}
-
-void InsertSampleSalesData(const Settings& settings)
-{
-    const QString path = ReadKey(settings, Key::DatabaseSection, Key::DbFilenameLodrin).trimmed();
-    if (path.isEmpty())
-        throw Error(QString("No on-line sales database: [%1] %2 is empty").arg(Key::DatabaseSection, Key::DbFilenameLodrin.name));
-    Database database;
-    database.setParameters(ConnectionParameters(DatabaseLogin::fromSettings(settings), path));
-    database.open();
-    Query query(database);
-    for (const QString& statement : SampleSalesStatements()) {
-        query.setSql(statement);
-        query.execute();
-    }
 }
 
 } // namespace vantreo

@@ -1,4 +1,5 @@
 #include "ui/Splash.h"
+#include "ui/ScreenFit.h"
 #include "shell/Texts.h"
 
 #include <QTimer>
@@ -17,6 +18,7 @@ Splash::Splash(const QString& exeFileName)
     setMinimumWidth(320);
     setAttribute(Qt::WA_DeleteOnClose, false);
     shownFor_.start();
+    KeepOnScreen(this);
 }
 
 void Splash::finish()

@@ -1,4 +1,5 @@
 #include "ui/TaskEditDialog.h"
+#include "transfer/SshHostKeys.h"
 #include "definition/TaskDefinition.h"
 #include "definition/TaskKeys.h"
 #include "engine/TaskDatabases.h"
@@ -10,6 +11,7 @@
 #include "ui/LinkBar.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/ProcessingFilesGroup.h"
+#include "ui/ScreenFit.h"
 #include "ui/StoreLists.h"
 #include "ui/TaskFilesPage.h"
 #include "ui/TaskProcessingPage.h"
@@ -21,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -56,7 +59,11 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
     generalForm->addRow("Task Name", name_);
     generalForm->addRow(QString(), disabled_);
 
-    auto* pages = new QVBoxLayout;
+    // The pages scroll when the screen is smaller than the page in view, so
+    // the dialog and its OK and Cancel stay on the screen whatever the page.
+    auto* pageArea = new QWidget;
+    auto* pages = new QVBoxLayout(pageArea);
+    pages->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char*, QWidget*> links[] = {
         {"General", general}, {"Processing", processing_}, {"Files", files_}, {"Schedule", schedule_}};
     for (const auto& [caption, page] : links) {
@@ -78,6 +85,7 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
         c.processingDirectory = processing_->directory()->text();
         c.processingDirectoryVisible = processing_->directoryInUse();
         c.programFolder = ctx_.exeDir;
+        c.knownHostsFile = KnownHostsPath(ctx_);
         return c;
     });
 
@@ -89,9 +97,13 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
 
+    auto* scroller = new QScrollArea;
+    scroller->setWidget(pageArea);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
     auto* body = new QHBoxLayout;
     body->addWidget(pageLinks_);
-    body->addLayout(pages, 1);
+    body->addWidget(scroller, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
@@ -99,6 +111,7 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
 
     load();
     setWindowTitle(QString(kCaption) + " [" + displayName_ + "]");
+    KeepOnScreen(this);
 }
 
 TaskEditDialog::~TaskEditDialog() = default;

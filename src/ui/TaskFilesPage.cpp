@@ -1,5 +1,6 @@
 #include "ui/TaskFilesPage.h"
 #include "definition/EndpointEntry.h"
+#include "ui/EndpointDescription.h"
 #include "ui/EndpointTexts.h"
 #include "ui/FtpSiteDialog.h"
 #include "ui/OperatorPrompts.h"
@@ -17,11 +18,28 @@ namespace vantreo {
 
 namespace {
 
+// Each line keeps its entry as stored and shows it in words, with the picture of its kind.
+constexpr int kEntryRole = Qt::UserRole;
+
+void SetEntry(QListWidgetItem* item, const QString& entry, EndpointSide side)
+{
+    const QString shown = DescribeEndpoint(entry, side);
+    item->setData(kEntryRole, entry);
+    item->setText(shown);
+    item->setToolTip(shown);
+    item->setIcon(EndpointIcon(entry, side));
+}
+
+void AddEntry(QListWidget* list, const QString& entry, EndpointSide side)
+{
+    SetEntry(new QListWidgetItem(list), entry, side);
+}
+
 QStringList Entries(const QListWidget* list)
 {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
-        entries << list->item(i)->text();
+        entries << list->item(i)->data(kEntryRole).toString();
     return entries;
 }
 
@@ -30,6 +48,7 @@ QVBoxLayout* ListColumn(const char* caption, QListWidget* list, QPushButton* add
                         QPushButton* remove)
 {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setIconSize(QSize(16, 16));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(edit);
@@ -93,13 +112,21 @@ void TaskFilesPage::setContextProvider(std::function<TaskFilesContext()> provide
 void TaskFilesPage::setSources(const QStringList& entries)
 {
     sourceList_->clear();
-    sourceList_->addItems(entries);
+    for (const QString& entry : entries)
+        AddEntry(sourceList_, entry, EndpointSide::Source);
 }
 
 void TaskFilesPage::setDestinations(const QStringList& entries)
 {
     destinationList_->clear();
-    destinationList_->addItems(entries);
+    for (const QString& entry : entries)
+        AddEntry(destinationList_, entry, EndpointSide::Destination);
+}
+
+QString TaskFilesPage::entryAt(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    return item ? item->data(kEntryRole).toString() : QString();
 }
 
 QStringList TaskFilesPage::sources() const { return Entries(sourceList_); }
@@ -119,23 +146,24 @@ void TaskFilesPage::addFile()
 {
     const QString result = EditFileEndpoint(prompts_, context(), this, {}, "S", "F");
     if (!result.isEmpty())
-        sourceList_->addItem(QString(kFileMarker) + kEntrySeparator + result);
+        AddEntry(sourceList_, QString(kFileMarker) + kEntrySeparator + result, EndpointSide::Source);
 }
 
 void TaskFilesPage::addDirectory(Side side)
 {
     const QString result = EditDirectoryEndpoint(prompts_, context(), this, {}, role(side), "F");
     if (!result.isEmpty())
-        list(side)->addItem(QString(kDirectoryMarker) + kEntrySeparator + result);
+        AddEntry(list(side), QString(kDirectoryMarker) + kEntrySeparator + result, endpointSide(side));
 }
 
 void TaskFilesPage::addFtpSite(Side side)
 {
     if (!ftpAllowed())
         return;
-    const QString entry = EditFtpSite(prompts_, this, side == Side::Source ? "NEWS->" : "NEWD->");
+    const QString entry = EditFtpSite(prompts_, this, side == Side::Source ? "NEWS->" : "NEWD->",
+                                      context().knownHostsFile);
     if (!entry.isEmpty())
-        list(side)->addItem(entry);
+        AddEntry(list(side), entry, endpointSide(side));
 }
 
 void TaskFilesPage::edit(Side side)
@@ -143,7 +171,7 @@ void TaskFilesPage::edit(Side side)
     QListWidgetItem* item = list(side)->currentItem();
     if (!item || !item->isSelected())
         return;
-    const QString entry = item->text();
+    const QString entry = item->data(kEntryRole).toString();
     QString replacement;
     switch (EntryKind(entry)) {
     case EndpointKind::File: {
@@ -165,13 +193,14 @@ void TaskFilesPage::edit(Side side)
     }
     case EndpointKind::FtpSite:
         if (ftpAllowed())
-            replacement = EditFtpSite(prompts_, this, (side == Side::Source ? "EDITS->" : "EDITD->") + entry);
+            replacement = EditFtpSite(prompts_, this, (side == Side::Source ? "EDITS->" : "EDITD->") + entry,
+                                      context().knownHostsFile);
         break;
     case EndpointKind::Unknown:
         return;
     }
     if (!replacement.isEmpty())
-        item->setText(replacement);
+        SetEntry(item, replacement, endpointSide(side));
 }
 
 void TaskFilesPage::remove(Side side)

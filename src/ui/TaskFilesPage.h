@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/OperatingMode.h"
+#include "ui/EndpointDescription.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -24,10 +25,12 @@ struct TaskFilesContext {
     QString processingDirectory;    // the editor's "Processing Directory" text
     bool processingDirectoryVisible = false;
     QString programFolder;          // where browsing starts; empty: the executable's folder
+    QString knownHostsFile;         // the installation's SFTP known-hosts file, for "&Test"
 };
 
 // The task editor's "Files" page: the source and destination endpoint lists,
-// one entry per line exactly as stored, with their Add / Edit / Delete buttons.
+// one entry per line in words with the picture of its kind (the entry itself
+// is kept as stored), with their Add / Edit / Delete buttons.
 // "Add" offers the kinds of endpoint each list takes; the dialogs build the entries.
 class TaskFilesPage : public QWidget {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
     void setDestinations(const QStringList& entries);
     QStringList sources() const;
     QStringList destinations() const;
+
+    // The stored entry of a line of either list, empty when there is no such line.
+    static QString entryAt(QListWidget* list, int row);
 
     QListWidget* sourceList() const { return sourceList_; }
     QListWidget* destinationList() const { return destinationList_; }
@@ -72,6 +78,10 @@ private:
     void addFtpSite(Side side);
     void edit(Side side);
     void remove(Side side);
+    static EndpointSide endpointSide(Side side)
+    {
+        return side == Side::Source ? EndpointSide::Source : EndpointSide::Destination;
+    }
     // "S" or "D", the role the file and directory dialogs take.
     static QString role(Side side) { return side == Side::Source ? "S" : "D"; }
 

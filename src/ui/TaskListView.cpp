@@ -1,5 +1,6 @@
 #include "ui/TaskListView.h"
 #include "tasks/TaskListModel.h"
+#include "ui/OutcomeDisplay.h"
 #include "ui/Pictures.h"
 
 #include <QHeaderView>
@@ -9,19 +10,58 @@
 
 namespace vantreo {
 
-namespace {
-
-// Gives each task line the picture of its index.
-class TaskPictureModel : public QIdentityProxyModel {
+// The task lines as the window shows them: each with the picture of its
+// index, coloured by the outcome of its last run (with the outcome as the
+// caption's tooltip), and a running task's status text in place of its last run.
+class TaskRowModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DecorationRole && index.column() == 0)
+        if (role == Qt::DecorationRole && index.column() == TaskListModel::TaskColumn)
             return ListPicture(QIdentityProxyModel::data(index, TaskListModel::PictureRole).toInt());
+        if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.column() == TaskListModel::LastRunColumn &&
+            index.row() == statusRow_)
+            return status_;
+        if (role == Qt::BackgroundRole) {
+            const QColor background = OutcomeBackground(outcome(index));
+            return background.isValid() ? QVariant(background) : QVariant();
+        }
+        if (role == Qt::ForegroundRole && OutcomeBackground(outcome(index)).isValid())
+            return QColor(Qt::black); // dark text on the light outcome colours, whatever the theme
+        if (role == Qt::ToolTipRole && index.column() == TaskListModel::TaskColumn) {
+            const RunResultKind result = outcome(index);
+            return result == RunResultKind::None ? QVariant() : QVariant(RunResultText(result));
+        }
         return QIdentityProxyModel::data(index, role);
     }
+
+    void setStatus(int row, const QString& text)
+    {
+        const int before = statusRow_;
+        statusRow_ = text.isEmpty() ? -1 : row;
+        status_ = text;
+        for (int changed : {before, statusRow_}) {
+            if (changed >= 0 && changed < rowCount()) {
+                const QModelIndex cell = index(changed, TaskListModel::LastRunColumn);
+                emit dataChanged(cell, cell);
+            }
+        }
+    }
+
+private:
+    RunResultKind outcome(const QModelIndex& index) const
+    {
+        const QModelIndex first = QIdentityProxyModel::index(index.row(), TaskListModel::TaskColumn);
+        return static_cast<RunResultKind>(QIdentityProxyModel::data(first, TaskListModel::OutcomeRole).toInt());
+    }
+
+    int statusRow_ = -1;
+    QString status_;
 };
+
+namespace {
 
 QFont FixedPitch()
 {
@@ -35,9 +75,8 @@ QFont FixedPitch()
 TaskListView::TaskListView(QAbstractItemModel* taskList, QWidget* parent)
     : QStackedWidget(parent), listView_(new QListView(this)), reportView_(new QTreeView(this))
 {
-    auto* pictures = new TaskPictureModel(this);
-    pictures->setSourceModel(taskList);
-    model_ = pictures;
+    model_ = new TaskRowModel(this);
+    model_->setSourceModel(taskList);
     listView_->setModel(model_);
     reportView_->setModel(model_);
     selection_ = new QItemSelectionModel(model_, this);
@@ -59,10 +98,22 @@ TaskListView::TaskListView(QAbstractItemModel* taskList, QWidget* parent)
     reportView_->setColumnWidth(2, 150);
     listView_->setMovement(QListView::Static);
     listView_->setResizeMode(QListView::Adjust);
+    listView_->setTextElideMode(Qt::ElideNone);
+    listView_->setWordWrap(true);
     addWidget(listView_);
     addWidget(reportView_);
     connect(selection_, &QItemSelectionModel::selectionChanged, this, [this] { emit taskChosen(selectedRow()); });
-    setStyle(Style::Icons);
+    // A reload resets the model, which drops the selection without a word:
+    // the line is selected again, and the window hears which task it shows.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rowBeforeReset_ = selectedRow(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = rowBeforeReset_ < model_->rowCount() ? rowBeforeReset_ : -1;
+        rowBeforeReset_ = -1;
+        const QSignalBlocker quiet(selection_);
+        selectRow(row);
+        emit taskChosen(selectedRow());
+    });
+    setStyle(Style::Report);
 }
 
 void TaskListView::setStyle(Style style)
@@ -78,7 +129,8 @@ void TaskListView::setStyle(Style style)
                        : style == Style::List     ? QListView::TopToBottom
                                                   : QListView::LeftToRight);
     listView_->setWrapping(style != Style::List);
-    listView_->setGridSize(style == Style::Icons ? QSize(96, 64) : QSize());
+    // Icons: a cell wide enough for a caption of some words, which wraps rather than being cut.
+    listView_->setGridSize(style == Style::Icons ? QSize(136, 72) : QSize());
     setCurrentWidget(listView_);
 }
 
@@ -108,9 +160,25 @@ void TaskListView::setColumnWidth(int column, int width)
     reportView_->setColumnWidth(column, width);
 }
 
+void TaskListView::fitColumnsToContents()
+{
+    for (int column = 0; column < model_->columnCount(); ++column)
+        reportView_->resizeColumnToContents(column);
+}
+
+void TaskListView::setRunStatus(int row, const QString& text)
+{
+    model_->setStatus(row, text);
+}
+
 QAbstractItemView* TaskListView::currentView() const
 {
     return qobject_cast<QAbstractItemView*>(currentWidget());
+}
+
+QAbstractItemModel* TaskListView::shownModel() const
+{
+    return model_;
 }
 
 } // namespace vantreo

@@ -9,9 +9,12 @@ class QTreeView;
 
 namespace vantreo {
 
+class TaskRowModel;
+
 // The task list in its four view styles. Icons, list and small icons show
 // the captions; the report style shows all three columns. Both views share
-// one model and one selection.
+// one model and one selection. The selection outlives a reload of the list:
+// the same line is selected again when the list still has it.
 class TaskListView : public QStackedWidget {
     Q_OBJECT
 public:
@@ -28,19 +31,28 @@ public:
 
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
+    // Each column of the report as wide as its caption and its widest line.
+    void fitColumnsToContents();
+
+    // What a running task's line says in its "Last Run" column until the run
+    // is over (empty: the stored last run again).
+    void setRunStatus(int row, const QString& text);
 
     QAbstractItemView* currentView() const;
+    QTreeView* reportView() const { return reportView_; }
+    QAbstractItemModel* shownModel() const;
 
 signals:
     // The selection changed or the list was clicked: row or -1.
     void taskChosen(int row);
 
 private:
-    QAbstractItemModel* model_;
+    TaskRowModel* model_;
     QListView* listView_;
     QTreeView* reportView_;
     QItemSelectionModel* selection_;
-    Style style_ = Style::Icons;
+    Style style_ = Style::Report;
+    int rowBeforeReset_ = -1;
 };
 
 } // namespace vantreo

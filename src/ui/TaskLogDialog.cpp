@@ -1,4 +1,5 @@
 #include "ui/TaskLogDialog.h"
+#include "ui/ScreenFit.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@ TaskLogDialog::TaskLogDialog(const QString& path, QWidget* parent) : QDialog(par
     layout->addWidget(view_, 1);
     layout->addWidget(cancel, 0, Qt::AlignRight);
     resize(800, 560);
+    KeepOnScreen(this);
 }
 
 } // namespace vantreo

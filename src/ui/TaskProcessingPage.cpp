@@ -1,7 +1,9 @@
 #include "ui/TaskProcessingPage.h"
 #include "definition/TaskDefinition.h"
 #include "definition/TaskKeys.h"
+#include "shell/Error.h"
 #include "shell/Helpers.h"
+#include "shell/LinkKey.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/ProcessingFilesGroup.h"
 
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +30,9 @@ const char* const kNoFolder = "The Processing Directory is empty. Please choose 
 const char* const kCreateFolder = "The Processing Directory \"%1\" does not exist.\nCreate it now?";
 const char* const kCannotCreate = "The Processing Directory \"%1\" could not be created.";
 const char* const kNotAFolder = "The Processing Directory \"%1\" is a file, not a folder.";
+const char* const kBadLinkKey = "The Link Key is not a valid key (a character wrong or missing?). Paste it again "
+                                "from the other task, or make a new one with \"New key\" and give it to both tasks.";
+const char* const kUnreadableLinkKey = "The stored key cannot be read: enter it again";
 } // namespace
 
 TaskProcessingPage::TaskProcessingPage(int task, const QString& defaultDirectory, QWidget* parent)
@@ -42,6 +49,11 @@ TaskProcessingPage::TaskProcessingPage(int task, const QString& defaultDirectory
       encryption_(new QCheckBox("File Encryption")),
       datLabel_(new QLabel("File____.dat")),
       datNumber_(new QSpinBox),
+      linkKeyLabel_(new QLabel("Link Key")),
+      linkKey_(new QLineEdit),
+      newKey_(new QPushButton("New key")),
+      copyKey_(new QPushButton("Copy")),
+      allowUnsealed_(new QCheckBox("Allow unsealed files")),
       files_(new ProcessingFilesGroup)
 {
     type_->addItems({"None", "Process In", "Process Out"});
@@ -73,6 +85,16 @@ TaskProcessingPage::TaskProcessingPage(int task, const QString& defaultDirectory
     daysLine->addWidget(datNumber_);
     daysLine->addStretch();
     grid->addLayout(daysLine, 2, 1);
+    linkKey_->setEchoMode(QLineEdit::Password);
+    linkKey_->setToolTip("The same key in the sending and the receiving task seals their data files");
+    allowUnsealed_->setToolTip("Also import files that are not sealed, while the senders move over to the key");
+    grid->addWidget(linkKeyLabel_, 3, 0);
+    auto* keyLine = new QHBoxLayout;
+    keyLine->addWidget(linkKey_, 1);
+    keyLine->addWidget(newKey_);
+    keyLine->addWidget(copyKey_);
+    keyLine->addWidget(allowUnsealed_);
+    grid->addLayout(keyLine, 3, 1);
     grid->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -85,6 +107,11 @@ TaskProcessingPage::TaskProcessingPage(int task, const QString& defaultDirectory
         const QString chosen = chooseFolder_(browseStart_);
         if (!chosen.isEmpty())
             directory_->setText(NormalizePath(chosen));
+    });
+    connect(newKey_, &QPushButton::clicked, this, [this] { linkKey_->setText(LinkKeyText(NewLinkKey())); });
+    connect(copyKey_, &QPushButton::clicked, this, [this] {
+        const std::optional<LinkKey> key = ParseLinkKeyText(linkKey_->text());
+        QGuiApplication::clipboard()->setText(key ? LinkKeyText(*key) : linkKey_->text());
     });
     setDefaultDirectory();
     applyEnablement();
@@ -104,8 +131,10 @@ bool TaskProcessingPage::directoryInUse() const
 void TaskProcessingPage::applyEnablement()
 {
     const bool out = type_->currentIndex() == ProcessingOut;
-    for (QWidget* w : std::initializer_list<QWidget*>{directoryLabel_, directory_, browse_, defaultButton_})
+    for (QWidget* w : std::initializer_list<QWidget*>{directoryLabel_, directory_, browse_, defaultButton_,
+                                                      linkKeyLabel_, linkKey_, newKey_, copyKey_})
         w->setVisible(directoryInUse());
+    allowUnsealed_->setVisible(type_->currentIndex() == ProcessingIn);
     for (QWidget* w : std::initializer_list<QWidget*>{daysLabel_, days_, unit_, files_})
         w->setVisible(out);
     // Never shown: the editor always encrypts and numbers the file after the task.
@@ -121,6 +150,18 @@ void TaskProcessingPage::load(const TaskDefinition& d)
     days_->setValue(d.processingDays);
     unit_->setCurrentIndex(d.processingMinDay == 0 ? 0 : 1);
     files_->load(d);
+    loadedKeyStored_ = d.linkKeyStored;
+    loadedKeyText_.clear();
+    linkKey_->setPlaceholderText(QString());
+    try {
+        if (const std::optional<LinkKey> key = ReadStoredLinkKey(d.linkKeyStored))
+            loadedKeyText_ = LinkKeyText(*key);
+    } catch (const Error&) {
+        // Kept as stored until the operator enters a key: saving never drops it unseen.
+        linkKey_->setPlaceholderText(kUnreadableLinkKey);
+    }
+    linkKey_->setText(loadedKeyText_);
+    allowUnsealed_->setChecked(d.allowUnsealed);
     applyEnablement();
 }
 
@@ -131,12 +172,37 @@ void TaskProcessingPage::store(TaskDefinition& d) const
     d.processingDays = days_->value();
     d.processingMinDay = unit_->currentIndex();
     files_->store(d);
+    const QString text = linkKey_->text().trimmed();
+    if (text == loadedKeyText_) {
+        d.linkKeyStored = loadedKeyStored_;
+    } else if (text.isEmpty()) {
+        d.linkKeyStored.clear();
+    } else if (const std::optional<LinkKey> key = ParseLinkKeyText(text)) {
+        d.linkKeyStored = StoredLinkKey(*key);
+    } else {
+        d.linkKeyStored = loadedKeyStored_; // check() refuses to save it
+    }
+    d.allowUnsealed = allowUnsealed_->isChecked();
+}
+
+bool TaskProcessingPage::checkLinkKey(OperatorPrompts& prompts, QWidget* parent)
+{
+    const QString text = linkKey_->text().trimmed();
+    if (text.isEmpty() || text == loadedKeyText_ || ParseLinkKeyText(text))
+        return true;
+    emit attentionNeeded();
+    linkKey_->setFocus();
+    linkKey_->selectAll();
+    prompts.error(parent, kBadLinkKey);
+    return false;
 }
 
 bool TaskProcessingPage::check(OperatorPrompts& prompts, QWidget* parent)
 {
     if (!directoryInUse())
         return true;
+    if (!checkLinkKey(prompts, parent))
+        return false;
     const QString folder = NormalizePath(directory_->text().trimmed());
     const QString shown = QDir::toNativeSeparators(folder);
     if (!folder.isEmpty() && QFileInfo(folder).isDir())

@@ -18,9 +18,10 @@ class ProcessingFilesGroup;
 struct TaskDefinition;
 
 // The task editor's "Processing" page: the processing type, the processing
-// folder, the period of an export and the "Processing Files" group. The type
-// shows what it uses: the folder for "Process In" and "Process Out", the
-// period and the group for "Process Out" only.
+// folder, the link key, the period of an export and the "Processing Files"
+// group. The type shows what it uses: the folder and the link key for
+// "Process In" and "Process Out", "Allow unsealed files" for "Process In",
+// the period and the group for "Process Out" only.
 class TaskProcessingPage : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     QComboBox* unit() const { return unit_; }
     QCheckBox* encryption() const { return encryption_; }
     QSpinBox* datNumber() const { return datNumber_; }
+    QLineEdit* linkKey() const { return linkKey_; }
+    QPushButton* newLinkKey() const { return newKey_; }
+    QPushButton* copyLinkKey() const { return copyKey_; }
+    QCheckBox* allowUnsealed() const { return allowUnsealed_; }
     ProcessingFilesGroup* files() const { return files_; }
     // Whether the type shows the folder (the Files page's dialogs ask).
     bool directoryInUse() const;
@@ -56,6 +61,7 @@ signals:
 private:
     void applyEnablement();
     void setDefaultDirectory();
+    bool checkLinkKey(OperatorPrompts& prompts, QWidget* parent);
 
     QString defaultDirectory_;
     QString browseStart_;
@@ -71,6 +77,15 @@ private:
     QCheckBox* encryption_;
     QLabel* datLabel_;
     QSpinBox* datNumber_;
+    // The link key, shown masked; the stored form and the text it was loaded
+    // as, so a key that is not changed is saved exactly as it was.
+    QLabel* linkKeyLabel_;
+    QLineEdit* linkKey_;
+    QPushButton* newKey_;
+    QPushButton* copyKey_;
+    QCheckBox* allowUnsealed_;
+    QString loadedKeyStored_;
+    QString loadedKeyText_;
     ProcessingFilesGroup* files_;
 };
 

@@ -2,7 +2,9 @@
 #include "definition/TaskDefinition.h"
 #include "shell/RegionalSettings.h"
 #include "ui/OperatorPrompts.h"
+#include "ui/TimeOfDayField.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace vantreo {
@@ -38,22 +39,23 @@ constexpr bool kUses[7][6] = {
     {false, false, false, false, false, false}, // Manually
 };
 
-// "on": enabled, window colour; "off": disabled, button face colour.
+const char* const kNotATime = "%1 must be a time of day from %2 to %3.";
+
+// "on": enabled and drawn in the colour of a field one types in; "off":
+// disabled and drawn in the button face colour, so the two differ at a glance.
 void SetOn(QWidget* field, QLabel* caption, bool on)
 {
     field->setEnabled(on);
     if (caption)
         caption->setEnabled(on);
+    const QPalette standard = QApplication::palette(field);
+    const QColor colour = standard.color(QPalette::Active, on ? QPalette::Base : QPalette::Button);
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, field->palette().color(on ? QPalette::Window : QPalette::Button));
+    palette.setColor(QPalette::Base, colour);
+    // A list that cannot be typed in is drawn as a button.
+    if (qobject_cast<QComboBox*>(field))
+        palette.setColor(QPalette::Button, colour);
     field->setPalette(palette);
-}
-
-QTimeEdit* TimeField()
-{
-    auto* field = new QTimeEdit;
-    field->setDisplayFormat("HH:mm");
-    return field;
 }
 
 } // namespace
@@ -62,18 +64,19 @@ TaskSchedulePage::TaskSchedulePage(const RegionalSettings& regional, QWidget* pa
     : QWidget(parent),
       type_(new QComboBox),
       date_(new QDateEdit),
-      time_(TimeField()),
+      time_(new TimeOfDayField(regional.timeSeparator)),
       day_(new QLineEdit),
       month_(new QComboBox),
       timer_(new QSpinBox),
-      from_(TimeField()),
-      to_(TimeField()),
+      from_(new TimeOfDayField(regional.timeSeparator)),
+      to_(new TimeOfDayField(regional.timeSeparator)),
       range_(new QGroupBox("Auto Run Time Range")),
       dateLabel_(new QLabel("Date")),
       timeLabel_(new QLabel("Time")),
       dayLabel_(new QLabel("Days Of The Month")),
       monthLabel_(new QLabel("Month")),
-      timerLabel_(new QLabel("Timer (Minutes)"))
+      timerLabel_(new QLabel("Timer (Minutes)")),
+      timeSeparator_(regional.timeSeparator)
 {
     for (const char* type : kScheduleTypes)
         type_->addItem(type);
@@ -168,14 +171,25 @@ void TaskSchedulePage::store(TaskDefinition& d) const
 
 bool TaskSchedulePage::check(OperatorPrompts& prompts, QWidget* parent)
 {
+    const auto refuse = [&](QLineEdit* field, const QString& message) {
+        emit attentionNeeded();
+        field->setFocus();
+        field->selectAll();
+        prompts.error(parent, message);
+        return false;
+    };
     // The day is text the runner reads as a number: a type that uses it needs one.
-    if (!day_->isEnabled() || day_->hasAcceptableInput())
-        return true;
-    emit attentionNeeded();
-    day_->setFocus();
-    day_->selectAll();
-    prompts.error(parent, kDayOfMonthWrong);
-    return false;
+    if (day_->isEnabled() && !day_->hasAcceptableInput())
+        return refuse(day_, kDayOfMonthWrong);
+    // A time half typed is never stored as some other time.
+    const std::pair<TimeOfDayField*, QString> times[] = {
+        {time_, "Time"}, {from_, "Auto Run Time Range \"From\""}, {to_, "Auto Run Time Range \"To\""}};
+    for (const auto& [field, caption] : times) {
+        if ((field->isEnabled() || field != time_) && !field->holdsTime())
+            return refuse(field, QString(kNotATime).arg(caption, QString("00") + timeSeparator_ + "00",
+                                                        QString("23") + timeSeparator_ + "59"));
+    }
+    return true;
 }
 
 } // namespace vantreo

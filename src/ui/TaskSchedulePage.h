@@ -9,17 +9,17 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
-class QTimeEdit;
 
 namespace vantreo {
 
 class OperatorPrompts;
 struct RegionalSettings;
 struct TaskDefinition;
+class TimeOfDayField;
 
 // The task editor's "Schedule" page. Changing the schedule type (or the
 // month) enables the fields that type uses: an enabled field is drawn in the
-// window colour, a disabled one in the button face colour.
+// colour of a field one types in, a disabled one in the button face colour.
 class TaskSchedulePage : public QWidget {
     Q_OBJECT
 public:
@@ -34,12 +34,12 @@ public:
     QComboBox* scheduleType() const { return type_; }
     QCheckBox* weekday(int index) const { return weekdays_[static_cast<size_t>(index)]; }
     QDateEdit* date() const { return date_; }
-    QTimeEdit* time() const { return time_; }
+    TimeOfDayField* time() const { return time_; }
     QLineEdit* dayOfMonth() const { return day_; }
     QComboBox* month() const { return month_; }
     QSpinBox* timer() const { return timer_; }
-    QTimeEdit* runFrom() const { return from_; }
-    QTimeEdit* runTo() const { return to_; }
+    TimeOfDayField* runFrom() const { return from_; }
+    TimeOfDayField* runTo() const { return to_; }
     QGroupBox* runRange() const { return range_; }
 
 signals:
@@ -52,18 +52,19 @@ private:
     QComboBox* type_;
     std::array<QCheckBox*, 7> weekdays_{};
     QDateEdit* date_;
-    QTimeEdit* time_;
+    TimeOfDayField* time_;
     QLineEdit* day_;
     QComboBox* month_;
     QSpinBox* timer_;
-    QTimeEdit* from_;
-    QTimeEdit* to_;
+    TimeOfDayField* from_;
+    TimeOfDayField* to_;
     QGroupBox* range_;
     QLabel* dateLabel_;
     QLabel* timeLabel_;
     QLabel* dayLabel_;
     QLabel* monthLabel_;
     QLabel* timerLabel_;
+    QChar timeSeparator_;
 };
 
 } // namespace vantreo

@@ -53,6 +53,11 @@ void TrayIcon::setToolTip(const QString& text)
     icon_->setToolTip(text);
 }
 
+QString TrayIcon::toolTip() const
+{
+    return icon_->toolTip();
+}
+
 void TrayIcon::tryShow()
 {
     if (available_()) {

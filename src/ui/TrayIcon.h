@@ -30,6 +30,7 @@ public:
     bool shown() const;
     void setPicture(const QIcon& icon);
     void setToolTip(const QString& text);
+    QString toolTip() const;
     QMenu* menu() const { return menu_; }
     QAction* openAction() const { return open_; }
     QAction* hideAction() const { return hide_; }

@@ -18,12 +18,21 @@ TEST(CommandLine, OptionsAndErrors)
     EXPECT_EQ(run.to, QDate(2024, 3, 3));
     EXPECT_EQ(CommandLine::parse({"--encipher-password", "ftp"}).encipherPassword, "ftp");
     EXPECT_EQ(CommandLine::parse({"--encipher-password", "database"}).encipherPassword, "database");
+    EXPECT_TRUE(CommandLine::parse({"--new-link-key"}).newLinkKey);
+    EXPECT_TRUE(CommandLine::parse({"--new-link-key"}).printsOnly());
+    EXPECT_TRUE(CommandLine::parse({"--encipher-link-key"}).encipherLinkKey);
+    EXPECT_FALSE(CommandLine::parse({"--headless"}).printsOnly());
     for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--run-task"}, QStringList{"--run-task", "100"},
                                    QStringList{"--run-task", "2", "--from", "2024-03-01"},
                                    QStringList{"--run-task", "2", "--from", "01/03/2024", "--to", "2024-03-03"},
                                    QStringList{"--run-task", "2", "--from", "2024-03-04", "--to", "2024-03-03"},
                                    QStringList{"--encipher-password"}, QStringList{"--encipher-password", "smtp"},
                                    QStringList{"--encipher-password", "ftp", "--run-task", "1"},
-                                   QStringList{"--headless", "--encipher-password", "database"}})
+                                   QStringList{"--headless", "--encipher-password", "database"},
+                                   QStringList{"--new-link-key", "--run-task", "1"},
+                                   QStringList{"--encipher-link-key", "--headless"},
+                                   QStringList{"--new-link-key", "--encipher-link-key"},
+                                   QStringList{"--encipher-link-key", "--encipher-password", "ftp"},
+                                   QStringList{"--new-link-key", "KEY"}})
         EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
 }

@@ -7,6 +7,7 @@
 #include "shell/Settings.h"
 #include "definition/EndpointEntry.h"
 #include "engine/DatabaseLogin.h"
+#include "shell/LinkKey.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -251,6 +252,54 @@ TEST(CommandLine, EncipheredPasswordsReadBackWhereTheyAreStored)
             i.writeIni("[Database]\nPassword=" + stored + "\n");
             EXPECT_EQ(DatabaseLogin::fromSettings(i.settings()).password, password);
         }
+    }
+}
+
+// A key made by the program goes into a settings file through standard input only.
+TEST(CommandLine, ANewLinkKeyEnciphersIntoTheFormATaskReadsBack)
+{
+    InstalledProgram i;
+    ASSERT_TRUE(i.available()) << "the built program is not in the build folder";
+    QString made;
+    ASSERT_EQ(i.run({"--new-link-key"}, &made), 0);
+    ASSERT_TRUE(made.endsWith("\n"));
+    const std::optional<LinkKey> key = ParseLinkKeyText(made);
+    ASSERT_TRUE(key) << "not a key: " << qPrintable(made);
+    QString another;
+    ASSERT_EQ(i.run({"--new-link-key"}, &another), 0);
+    EXPECT_NE(another, made);
+
+    const struct {
+        const char* what;
+        QByteArray input;
+        bool valid;
+    } cases[] = {
+        {"as printed", made.toLatin1(), true},
+        {"without a line end", made.trimmed().toLatin1(), true},
+        {"one character wrong", made.toLatin1().replace(3, 1, made[3] == 'x' ? "y" : "x"), false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess process;
+        i.start(process, {"--encipher-link-key"});
+        process.write(c.input);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (!c.valid) {
+            EXPECT_EQ(process.exitCode(), 1);
+            EXPECT_TRUE(out.isEmpty());
+            EXPECT_FALSE(!c.input.isEmpty() && err.contains(QString::fromLatin1(c.input).trimmed().left(8)))
+                << "the text read is echoed";
+            continue;
+        }
+        ASSERT_EQ(process.exitCode(), 0) << qPrintable(err);
+        const QString stored = out.trimmed();
+        EXPECT_FALSE(stored.contains(made.left(8))) << "the key is printed in clear";
+        i.writeIni("[3]\nProcessing_Link_Key=" + stored + "\n");
+        EXPECT_EQ(ReadStoredLinkKey(i.settings().readText("3", "Processing_Link_Key")), key);
     }
 }
 

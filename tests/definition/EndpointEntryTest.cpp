@@ -108,6 +108,50 @@ TEST(Endpoint, FtpSiteKeepsItsValuesWithThePasswordInClear)
     EXPECT_TRUE(site.path.isEmpty());
 }
 
+TEST(Endpoint, SecureSitesAddFourFieldsAndPlainSitesStayAsTheyWere)
+{
+    // A plain site is stored with the eight fields every reader knows.
+    EXPECT_EQ(EntryField(BuildFtpSiteEntry({"h", "21", "u", "p", "/in", "F", "T"}), 8), "");
+    EXPECT_EQ(BuildFtpSiteEntry({"h", "21", "u", "p", "/in", "F", "T"}).count("->"), 7);
+
+    FtpSiteEndpoint sftp{"h", "22", "u", "", "in", "T", "F"};
+    sftp.security = "SFTP";
+    sftp.keyFile = "/keys/id_ed25519";
+    sftp.keyPassphrase = "pass phrase";
+    const QString stored = BuildFtpSiteEntry(sftp);
+    EXPECT_EQ(stored.left(stored.indexOf("->SFTP")), BuildFtpSiteEntry({"h", "22", "u", "", "in", "T", "F"}));
+    EXPECT_FALSE(stored.contains("pass phrase")) << "the passphrase is enciphered like the password";
+    const FtpSiteEndpoint read = ReadFtpSiteEntry(stored);
+    EXPECT_EQ(read.security, "SFTP");
+    EXPECT_EQ(read.keyFile, "/keys/id_ed25519");
+    EXPECT_EQ(read.keyPassphrase, "pass phrase");
+
+    struct Case {
+        QString entry;
+        LinkSecurity security;
+    };
+    const Case cases[] = {
+        {"*T*->h->21->u->x->/in->F->T", LinkSecurity::Plain},
+        {"*T*->h->21->u->x->/in->F->T->", LinkSecurity::Plain},
+        {"*T*->h->21->u->x->/in->F->T->FTP", LinkSecurity::Plain},
+        {"*T*->h->990->u->x->/in->F->T->FTPS->AB:CD", LinkSecurity::Ftps},
+        {stored, LinkSecurity::Sftp},
+        // A word this program does not know is never read as plain FTP.
+        {"*T*->h->21->u->x->/in->F->T->ftps", LinkSecurity::Unsupported},
+        {"*T*->h->21->u->x->/in->F->T->SSH", LinkSecurity::Unsupported},
+    };
+    for (const Case& c : cases) {
+        const Endpoint endpoint = ParseEndpoint(c.entry);
+        EXPECT_EQ(endpoint.security, c.security) << c.entry.toStdString();
+    }
+    const Endpoint ftps = ParseEndpoint("*T*->h->990->u->x->/in->F->T->FTPS->AB:CD");
+    EXPECT_EQ(ftps.certificateFingerprint, "AB:CD");
+    const Endpoint key = ParseEndpoint(stored);
+    EXPECT_EQ(key.keyFile, "/keys/id_ed25519");
+    EXPECT_EQ(key.keyPassphrase, "pass phrase");
+    EXPECT_TRUE(key.password.isEmpty());
+}
+
 TEST(Endpoint, PortThatIsNotANumberKeepsItsTextForTheMessage)
 {
     const Endpoint wrong = ParseEndpoint("*T*->h->2l->u->x->/in->F->T");

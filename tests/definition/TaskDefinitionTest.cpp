@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "definition/TaskDefinition.h"
 #include "definition/TaskKeys.h"
+#include "shell/LinkKey.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ TaskDefinition everyKeySet()
     d.storeMoveCondition = "<>";
     for (size_t i = 0; i < d.categories.size(); ++i)
         d.categories[i] = ModeQuadruple::of(static_cast<ExportMode>(1 + i % 3));
+    d.linkKeyStored = StoredLinkKey(NewLinkKey());
+    d.allowUnsealed = true;
     d.sources = {"*D*->/in", "*F*->/in/a.dat"};
     d.destinations = {"*T*->host->21->user->pw->/up"};
     d.scheduleType = 2;

@@ -4,6 +4,7 @@
 #include "shell/Error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace vantreo {
@@ -57,8 +58,9 @@ TEST_F(ExportTableTest, WritesOneSectionPerTable)
                            "#|N|North|2|03/15/2024 10:30:00|01/02/2023 09:00:00", "first line of the note",
                            "second line of the note", "#|S|South#East|0|03/15/2024 11:00:00|01/02/2023 09:00:00"}));
     EXPECT_TRUE(test::readFileText(file).endsWith("09:00:00\r\n"));
+    // The rows read so far while they are counted, then the count.
     EXPECT_EQ(installation.frontEnd.statuses,
-              QStringList({"[Processing Out MAS_STORE_ZON] 67% 1/2", "[Processing Out MAS_STORE_ZON] 100% 2/2"}));
+              QStringList({"[Processing Out MAS_STORE_ZON] 1", "[Processing Out MAS_STORE_ZON] 100% 2/2"}));
     EXPECT_FALSE(query->isOpen());
 }
 
@@ -102,25 +104,37 @@ TEST_F(ExportTableTest, NullsLineBreaksAndTwoCharacterSeparators)
 
 // Rows longer than a write piece, and a text column the statement returns as a
 // blob, which has no bounded length, between bounded values.
+// 5 rows stay in memory until they are counted; 40 and 100 rows (some 2.3 and
+// 5 MB) go through a temporary file beside the data file, gone afterwards.
 TEST_F(ExportTableTest, LongRowsAndUnboundedValuesStayWhole)
 {
     test::Execute(*database, "CREATE TABLE WIDE (ID INTEGER NOT NULL PRIMARY KEY, L1 VARCHAR(30000), "
                              "OTHER VARCHAR(10), L2 VARCHAR(30000), N NUMERIC(9,2))");
-    constexpr int kRows = 40;
-    QStringList expected = {"DB|B|TABLE|WIDE|FIELDNO|5|RECORDNO|40|CAPTION|Store Zone|STATUS|D",
-                            "FIELDNAME|ID|L1|OTHER|L2|N", "FIELDTYPE|INTEGER|VARCHAR|VARCHAR|VARCHAR|INTEGER",
-                            "FIELDSUBTYPE|0|0|0|0|1"};
-    for (int id = 1; id <= kRows; ++id) {
-        const int length = 20000 + id * 200;
-        test::Execute(*database, QString("INSERT INTO WIDE VALUES (%1, LPAD('', %2, 'ab|'), '', LPAD('', %2, 'c'), -%1.05)")
-                                     .arg(id)
-                                     .arg(length));
-        const QString first = QString("ab#").repeated(length / 3 + 1).left(length);
-        expected << QString("#|%1|%2|x#y z|%3|-%1.05").arg(id).arg(first, QString(length, 'c'));
+    int inserted = 0;
+    for (const int rows : {5, 40, 100}) {
+        SCOPED_TRACE(rows);
+        QFile::remove(file);
+        QStringList expected = {QString("DB|B|TABLE|WIDE|FIELDNO|5|RECORDNO|%1|CAPTION|Store Zone|STATUS|D").arg(rows),
+                                "FIELDNAME|ID|L1|OTHER|L2|N", "FIELDTYPE|INTEGER|VARCHAR|VARCHAR|VARCHAR|INTEGER",
+                                "FIELDSUBTYPE|0|0|0|0|1"};
+        for (int id = 1; id <= rows; ++id) {
+            const int length = 20000 + id % 50 * 200;
+            if (id > inserted) {
+                test::Execute(*database,
+                              QString("INSERT INTO WIDE VALUES (%1, LPAD('', %2, 'ab|'), '', LPAD('', %2, 'c'), -%1.05)")
+                                  .arg(id)
+                                  .arg(length));
+                inserted = id;
+            }
+            const QString first = QString("ab#").repeated(length / 3 + 1).left(length);
+            expected << QString("#|%1|%2|x#y z|%3|-%1.05").arg(id).arg(first, QString(length, 'c'));
+        }
+        exportTable(request("WIDE", "Select ID, L1, Cast('x|y' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'z' As "
+                                    "BLOB SUB_TYPE 1) As OTHER, L2, N From WIDE Order By ID"));
+        EXPECT_EQ(test::FileLines(file), expected);
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"File0007.dat"}));
     }
-    exportTable(request("WIDE", "Select ID, L1, Cast('x|y' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'z' As "
-                                "BLOB SUB_TYPE 1) As OTHER, L2, N From WIDE Order By ID"));
-    EXPECT_EQ(test::FileLines(file), expected);
 }
 
 TEST_F(ExportTableTest, AnEmptyTableAddsNothingButTheFileExists)
@@ -226,7 +240,7 @@ TEST_F(ExportTableTest, AFailingDataStatementIsLoggedWithItsReasonAndLeavesTheTa
     EXPECT_TRUE(test::FileLines(file).isEmpty());
     // The statement, then the database's own reason.
     const QString errors = test::TaskErrorText(installation, 7);
-    EXPECT_TRUE(errors.startsWith("15/03/2024 23:30:00   Select * From MAS_STORE_ZON Where NO_SUCH_COLUMN = 1\r\n   "))
+    EXPECT_TRUE(errors.startsWith("15/03/2024 23:30:00   Select * From MAS_STORE_ZON Where NO_SUCH_COLUMN = 1\r\n15/03/2024 23:30:00   -> "))
         << errors.toStdString();
     EXPECT_TRUE(errors.contains("Column unknown")) << errors.toStdString();
 }

@@ -33,25 +33,44 @@ QString ExchangeFixture::receive(const QString& name, const QStringList& lines, 
     return path;
 }
 
+QStringList ExchangeFixture::section(const QString& letter, const QString& table, const QString& caption,
+                                     const QString& mode, const QStringList& names, const QList<QStringList>& records,
+                                     QStringList types)
+{
+    if (types.isEmpty())
+        types = QStringList(names.size(), "VARCHAR");
+    QStringList lines = {QString("DB|%1|TABLE|%2|FIELDNO|%3|RECORDNO|%4|CAPTION|%5|STATUS|%6")
+                             .arg(letter, table)
+                             .arg(names.size())
+                             .arg(records.size())
+                             .arg(caption, mode),
+                         "FIELDNAME|" + names.join('|'), "FIELDTYPE|" + types.join('|'),
+                         "FIELDSUBTYPE|" + QStringList(names.size(), "0").join('|')};
+    for (const QStringList& record : records)
+        lines << "#|" + record.join('|');
+    return lines;
+}
+
 ImportSettings ExchangeFixture::settings() const
 {
-    return {7, "7.Receive", "|", false, deleteRecordsNotSent, installation.path("Talviren.run")};
+    return {7, "7.Receive", "|", false, deleteRecordsNotSent, installation.path("Talviren.run"), std::nullopt,
+            false};
 }
 
 ImportDatabases ExchangeFixture::databases()
 {
-    return {backOffice.get(), nullptr, online.get(), backOffice.get()};
+    return {backOffice.get(), posServer.get(), online.get(), backOffice.get()};
 }
 
-ImportSummary ExchangeFixture::importFile(const QString& path)
+ImportSummary ExchangeFixture::importFile(const QString& path, RejectsSink* rejects)
 {
     FirebirdImportTarget target(installation.context(), databases());
-    return ImportDataFile(installation.context(), target, path, settings(), stop);
+    return ImportDataFile(installation.context(), target, path, settings(), stop, rejects);
 }
 
-void ExchangeFixture::processIn()
+ProcessInResult ExchangeFixture::processIn()
 {
-    ProcessIn(installation.context(), databases(), folder, settings(), stop);
+    return ProcessIn(installation.context(), databases(), folder, settings(), stop);
 }
 
 QStringList ExchangeFixture::errorLines()

@@ -89,7 +89,9 @@ void ImportAsTexts(Database& database, const QString& file)
 // literal can miss by a unit in the last place).
 TEST_F(ExchangeFixture, BoundValuesArriveAsTheirStatementTextPutsThem)
 {
-    const QString table = "CREATE TABLE T_VALUES (K INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION, I INTEGER, "
+    // A table the catalogue sends, given columns of every type for the test.
+    test::Execute(*backOffice, "DROP TABLE TBL_GRID_USER");
+    const QString table = "CREATE TABLE TBL_GRID_USER (K INTEGER NOT NULL PRIMARY KEY, D DOUBLE PRECISION, I INTEGER, "
                           "N NUMERIC(15,2), V VARCHAR(40), C CHAR(6), B BLOB SUB_TYPE 1, TS TIMESTAMP, DT DATE, "
                           "TM TIME, S SMALLINT, BIN BLOB SUB_TYPE 0, F FLOAT)";
     auto reference = test::CreateSampleDatabase(installation.path("Reference.fdb"), test::SampleKind::Online,
@@ -112,7 +114,7 @@ TEST_F(ExchangeFixture, BoundValuesArriveAsTheirStatementTextPutsThem)
         "#|9|1.7976931348623157e+308|-2147483648|0.00000000000000001|x|y|0||||||",
     };
     const QString file = installation.path("values.dat");
-    writeDataFile(file, QStringList({"DB|B|TABLE|T_VALUES|FIELDNO|13|RECORDNO|9|CAPTION|Values|STATUS|D",
+    writeDataFile(file, QStringList({"DB|B|TABLE|TBL_GRID_USER|FIELDNO|13|RECORDNO|9|CAPTION|Values|STATUS|D",
                                      "FIELDNAME|K|D|I|N|V|C|B|TS|DT|TM|S|BIN|F",
                                      "FIELDTYPE|INTEGER|DOUBLE|INTEGER|INT64|VARCHAR|CHAR|BLOB|TIMESTAMP|DATE|TIME|"
                                      "SMALLINT|BLOB|FLOAT",
@@ -122,11 +124,11 @@ TEST_F(ExchangeFixture, BoundValuesArriveAsTheirStatementTextPutsThem)
     importFile(file);
     ImportAsTexts(*reference, file);
 
-    const QStringList arrived = tableRows(*backOffice, "T_VALUES", "D");
-    EXPECT_EQ(arrived, tableRows(*reference, "T_VALUES", "D"));
+    const QStringList arrived = tableRows(*backOffice, "TBL_GRID_USER", "D");
+    EXPECT_EQ(arrived, tableRows(*reference, "TBL_GRID_USER", "D"));
     EXPECT_EQ(arrived.size(), 6);
     Query doubles(*backOffice);
-    doubles.setSql("Select K, D From T_VALUES");
+    doubles.setSql("Select K, D From TBL_GRID_USER");
     doubles.open();
     for (; !doubles.eof(); doubles.next()) {
         const int k = static_cast<int>(doubles.number(0));
@@ -196,6 +198,9 @@ TEST_F(ExchangeFixture, AFailedRecordIsUndoneAloneAndLoggedWithItsStatement)
                                 "'03/15/2024 10:30:00', '03/16/2024 00:00:00')\r\n"))
         << errors.toStdString();
     EXPECT_EQ(errors.count("Update or Insert"), 1);
+    // The database's own reason follows the statement.
+    EXPECT_TRUE(errors.contains("'03/16/2024 00:00:00')\r\n16/03/2024 06:00:00   -> ")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("string right truncation")) << errors.toStdString();
     // Rows not sent are only known from a complete section.
     EXPECT_TRUE(errors.contains("Delete From MAS_STORE_ZON Where M_DATE_INSERT <> '03/16/2024 00:00:00' not run: "
                                 "1 records were not imported"))
@@ -227,9 +232,11 @@ public:
         if (++records_ == 2)
             stop_ = true;
     }
+    QStringList keyColumns() const override { return inner_.keyColumns(); }
     void execute(const QString& sql) override { inner_.execute(sql); }
     void commitSection() override { inner_.commitSection(); }
     void rollbackSection() noexcept override { inner_.rollbackSection(); }
+    void finishOnline(bool commit) override { inner_.finishOnline(commit); }
     std::optional<StoreDescription> storeDescription(const QString& code) override
     {
         return inner_.storeDescription(code);

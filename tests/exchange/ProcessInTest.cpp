@@ -89,7 +89,9 @@ TEST_F(ExchangeFixture, EveryBackOfficeRowExportedInModeAArrivesInAnEmptyBackOff
                     {file, 3, table, "Select * From " + table, "B", "All", "A", QDate(2024, 3, 16)});
     PackDataFile(installation.pause, file, false);
 
-    processIn();
+    const ProcessInResult result = processIn();
+    EXPECT_TRUE(result.clean()) << result.failures.join("; ").toStdString();
+    EXPECT_EQ(result.filesImported, 1);
 
     int sections = 0;
     for (const QString& table : tables) {
@@ -138,23 +140,28 @@ TEST_F(ExchangeFixture, RowsTheSenderDeletedGoOnlyWithAFullExportAndNeverFromTbl
     EXPECT_EQ(test::TaskErrorText(installation, 7), "");
 }
 
-TEST_F(ExchangeFixture, AnExistingPlainInsertDocumentIsLoggedAndTheRestImported)
+TEST_F(ExchangeFixture, AnExistingPlainInsertDocumentIsKeptQuietlyAndTheRestImported)
 {
     test::Execute(*backOffice, "INSERT INTO AR_CSO (S_DOC_NO, S_STORE) VALUES ('DOC1', 'S001')");
-    receive("File0001.dat",
-            {"DB|B|TABLE|AR_CSO|FIELDNO|2|RECORDNO|2|CAPTION|Orders|STATUS|D", "FIELDNAME|S_DOC_NO|S_STORE",
-             "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0", "#|DOC1|S002", "#|DOC2|S002",
-             "DB|B|TABLE|MAS_STORE_ZON|FIELDNO|2|RECORDNO|1|CAPTION|Zones|STATUS|D", "FIELDNAME|M_CODE|M_DESC",
-             "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0", "#|N|North"});
+    const QStringList lines = {"DB|B|TABLE|AR_CSO|FIELDNO|2|RECORDNO|2|CAPTION|Orders|STATUS|D",
+                               "FIELDNAME|S_DOC_NO|S_STORE", "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0",
+                               "#|DOC1|S002", "#|DOC2|S002",
+                               "DB|B|TABLE|MAS_STORE_ZON|FIELDNO|2|RECORDNO|1|CAPTION|Zones|STATUS|D",
+                               "FIELDNAME|M_CODE|M_DESC", "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0", "#|N|North"};
+    // Received twice: the second time every document is there already.
+    for (int round = 1; round <= 2; ++round) {
+        receive("File0001.dat", lines);
+        const ProcessInResult result = processIn();
+        EXPECT_TRUE(result.clean()) << round << result.failures.join("; ").toStdString();
+        EXPECT_EQ(logLines().filter("AR_CSO (D)... Ok").size(), round);
+    }
 
-    processIn();
-
+    // The receiver's own copy stays as it was; nothing is an error.
     EXPECT_EQ(test::ScalarText(*backOffice, "Select S_STORE From AR_CSO Where S_DOC_NO = 'DOC1'"), "S001");
     EXPECT_EQ(rowCount(*backOffice, "AR_CSO", "S_DOC_NO = 'DOC2'"), 1);
     EXPECT_EQ(rowCount(*backOffice, "MAS_STORE_ZON", "M_CODE = 'N'"), 1);
-    EXPECT_TRUE(test::TaskErrorText(installation, 7)
-                    .contains("   Insert Into AR_CSO (S_DOC_NO, S_STORE) Values ('DOC1', 'S002')"));
-    EXPECT_EQ(logLines().filter("AR_CSO (D)... Ok").size(), 1);
+    EXPECT_EQ(test::TaskErrorText(installation, 7), "");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/File0001.dat.old"));
 }
 
 QStringList onlineSection(const QString& terminal, const QString& date, const QString& amount, const QString& value)
@@ -166,18 +173,9 @@ QStringList onlineSection(const QString& terminal, const QString& date, const QS
 
 QStringList onlineRows(Database& online)
 {
-    Query query(online);
-    query.setSql("Select O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_TRANSVOID, O_STORE_DESCRIPTION, "
-                 "O_STORE_ZON, O_STORE_GROUP From OL_SALES Order By O_TERMINAL, O_CLOSEDATE");
-    query.open();
-    QStringList rows;
-    for (; !query.eof(); query.next()) {
-        QStringList values;
-        for (int c = 0; c < query.columnCount(); ++c)
-            values << (query.isNull(c) ? QString("-") : query.text(c));
-        rows << values.join(",");
-    }
-    return rows;
+    return test::QueryRows(online, "Select O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_TRANSVOID, "
+                                   "O_STORE_DESCRIPTION, O_STORE_ZON, O_STORE_GROUP From OL_SALES Order By "
+                                   "O_TERMINAL, O_CLOSEDATE");
 }
 
 TEST_F(ExchangeFixture, OnlineSummariesKeepOnlyTheLatestFileOfEachTerminal)
@@ -236,10 +234,12 @@ void writeZip(const QString& path, const QByteArray& entryName, const QByteArray
     ASSERT_EQ(zip_close(zip), 0);
 }
 
-TEST_F(ExchangeFixture, DamagedOrEscapingArchivesAreKeptAndTheOtherFilesImported)
+TEST_F(ExchangeFixture, DamagedOrEscapingArchivesAreSetAsideAndTheOtherFilesImported)
 {
     const QByteArray plain = "DB|B|TABLE|MAS_STORE_ZON|FIELDNO|2|RECORDNO|1|CAPTION|Zones|STATUS|D\r\n"
                              "FIELDNAME|M_CODE|M_DESC\r\nFIELDTYPE|VARCHAR|VARCHAR\r\nFIELDSUBTYPE|0|0\r\n#|X|Evil\r\n";
+    // The last good backup of File0001.dat, from an earlier run.
+    test::writeFileBytes(folder + "/File0001.dat.old", "the last good File0001.dat");
     test::writeFileBytes(folder + "/File0001.dat", "PK\x03\x04 this is not a whole archive");
     writeZip(folder + "/File0002.dat", "../x.dat", plain);
     writeZip(folder + "/File0003.dat", "/tmp/y.dat", plain);
@@ -247,19 +247,31 @@ TEST_F(ExchangeFixture, DamagedOrEscapingArchivesAreKeptAndTheOtherFilesImported
                              "FIELDNAME|M_CODE|M_DESC", "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0", "#|N|North"});
     const QByteArray damaged = test::readFileBytes(folder + "/File0001.dat");
 
-    EXPECT_THROW(processIn(), Error);
+    const ProcessInResult result = processIn();
 
+    EXPECT_EQ(result.failures, QStringList({"File0001.dat refused (damaged archive)",
+                                            "File0002.dat refused (damaged archive)",
+                                            "File0003.dat refused (damaged archive)"}));
+    EXPECT_EQ(result.filesImported, 1);
     EXPECT_EQ(test::ScalarText(*backOffice, "Select List(M_CODE) From MAS_STORE_ZON"), "N");
     EXPECT_FALSE(QFileInfo::exists(installation.path("Data/x.dat")));
     EXPECT_FALSE(QFileInfo::exists(folder + "/x.dat"));
     EXPECT_FALSE(QFileInfo::exists("/tmp/y.dat"));
-    // Nothing lost: every received archive is kept as its backup, none is tried again.
-    EXPECT_EQ(test::readFileBytes(folder + "/File0001.dat.old"), damaged);
-    for (const char* name : {"File0002.dat.old", "File0003.dat.old", "File0004.dat.old"})
-        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name;
+    // Nothing lost, no backup replaced: each refused archive is kept aside under
+    // a dated name, with the reason beside it, and not tried again.
+    EXPECT_EQ(test::readFileBytes(folder + "/File0001.dat.old"), "the last good File0001.dat");
+    const QString rejected = folder + "/" + kRejectedFolder;
+    EXPECT_EQ(test::readFileBytes(rejected + "/File0001.20240316-060000.dat"), damaged);
+    EXPECT_EQ(QDir(rejected).entryList(QDir::Files),
+              QStringList({"File0001.20240316-060000.dat", "File0001.20240316-060000.rejects.txt",
+                           "File0002.20240316-060000.dat", "File0002.20240316-060000.rejects.txt",
+                           "File0003.20240316-060000.dat", "File0003.20240316-060000.rejects.txt"}));
+    EXPECT_TRUE(test::readFileText(rejected + "/File0002.20240316-060000.rejects.txt")
+                    .contains("-\t\t\tRefused archive "));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/File0004.dat.old"));
     EXPECT_EQ(QDir(folder).entryList({"*.dat"}, QDir::Files), QStringList());
     EXPECT_EQ(logLines().filter("Processing In").size(), 4);
-    EXPECT_EQ(errorLines().size(), 3);
+    EXPECT_EQ(errorLines().filter("moved to " + rejected).size(), 3);
 }
 
 TEST_F(ExchangeFixture, AnArchiveThatCannotBeUnpackedForLackOfRoomStaysForTheNextRun)
@@ -274,7 +286,11 @@ TEST_F(ExchangeFixture, AnArchiveThatCannotBeUnpackedForLackOfRoomStaysForTheNex
     const QByteArray archive = test::readFileBytes(received);
     ASSERT_LT(archive.size(), 32 * 1024);
 
-    const test::LimitedRun full = test::RunWithFileSizeLimit(64 * 1024, [&] { processIn(); });
+    const test::LimitedRun full = test::RunWithFileSizeLimit(64 * 1024, [&] {
+        const ProcessInResult result = processIn();
+        if (!result.failures.isEmpty())
+            throw Error(result.failures.join("; "));
+    });
     ASSERT_FALSE(full.crashed) << full.text.toStdString();
     EXPECT_TRUE(full.raised);
     EXPECT_TRUE(full.text.contains("File0001.dat")) << full.text.toStdString();
@@ -336,6 +352,54 @@ TEST_F(ExchangeFixture, EachReceivedFileIsImportedOnceAndKeptAsTheLatestBackup)
     EXPECT_EQ(rowCount(*backOffice, "MAS_STORE_ZON"), 3);
     EXPECT_EQ(test::readFileBytes(again + ".old"), archive);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"File0001.dat.old", "File0002.dat.old"}));
+}
+
+// The work and Rejected folders are the program's own: whatever a link there
+// points to is never written, emptied or deleted.
+TEST_F(ExchangeFixture, LinksWhereTheImporterWorksAreNeverFollowed)
+{
+    const QString elsewhere = installation.path("elsewhere");
+    QDir().mkpath(elsewhere);
+    test::writeFileBytes(elsewhere + "/File0001.zip", "precious");
+    test::writeFileBytes(elsewhere + "/File0001.dat", "precious too");
+    const QStringList zones = {"DB|B|TABLE|MAS_STORE_ZON|FIELDNO|2|RECORDNO|1|CAPTION|Zones|STATUS|D",
+                               "FIELDNAME|M_CODE|M_DESC", "FIELDTYPE|VARCHAR|VARCHAR", "FIELDSUBTYPE|0|0", "#|N|North"};
+    const QString received = receive("File0001.dat", zones);
+    const QString work = folder + "/" + kImportWorkFolder;
+
+    // The work folder itself a link: refused, nothing imported, nothing touched.
+    ASSERT_TRUE(QFile::link(elsewhere, work));
+    ProcessInResult result = processIn();
+    EXPECT_EQ(result.failures, QStringList(work + " is a symbolic link, not a folder of the program's own"));
+    EXPECT_TRUE(QFileInfo::exists(received));
+    EXPECT_EQ(test::readFileBytes(elsewhere + "/File0001.zip"), "precious");
+    EXPECT_EQ(test::readFileBytes(elsewhere + "/File0001.dat"), "precious too");
+    EXPECT_EQ(rowCount(*backOffice, "MAS_STORE_ZON"), 0);
+
+    // Links under the names of its work files: unlinked, never written through.
+    ASSERT_TRUE(QFile::remove(work));
+    QDir().mkpath(work);
+    ASSERT_TRUE(QFile::link(elsewhere + "/File0001.zip", work + "/File0001.zip"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/File0001.dat", work + "/File0001.dat"));
+    test::writeFileBytes(work + "/notes.txt", "the operator's");
+    result = processIn();
+    EXPECT_TRUE(result.clean()) << result.failures.join("; ").toStdString();
+    EXPECT_EQ(rowCount(*backOffice, "MAS_STORE_ZON"), 1);
+    EXPECT_EQ(test::readFileBytes(elsewhere + "/File0001.zip"), "precious");
+    EXPECT_EQ(test::readFileBytes(elsewhere + "/File0001.dat"), "precious too");
+    // Only its own files went: the folder stays for what is not the importer's.
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList("notes.txt"));
+
+    // The Rejected folder a link: the file that cannot go there stays where it is.
+    ASSERT_TRUE(QFile::link(elsewhere, folder + "/" + kRejectedFolder));
+    const QString broken = folder + "/File0002.dat";
+    test::writeFileBytes(broken, "PK\x03\x04 cut short");
+    result = processIn();
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures[0].startsWith("File0002.dat stays for the next run ("))
+        << result.failures[0].toStdString();
+    EXPECT_EQ(test::readFileBytes(broken), "PK\x03\x04 cut short");
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"File0001.dat", "File0001.zip"}));
 }
 
 TEST_F(ExchangeFixture, NothingHappensInAnEmptyFolderOrInTheTransferOnlyMode)

@@ -1,11 +1,13 @@
 #include "ExchangeTestSupport.h"
 #include "engine/DataFileArchive.h"
 #include "engine/DataFileFormat.h"
+#include "engine/SealedDataFile.h"
 #include "exchange/CategoryExport.h"
 #include "exchange/ExportCatalogue.h"
 #include "exchange/ProcessOut.h"
 #include "exchange/TableStatements.h"
 #include "shell/Error.h"
+#include "shell/LinkKey.h"
 #include "shell/Logger.h"
 #include "app/RunSteps.h"
 #include "definition/ProgramSettings.h"
@@ -375,6 +377,33 @@ TEST_F(ProcessOutTest, ACategoryWhoseDatabaseIsNotOpenMakesNoFileAtAll)
     ASSERT_EQ(ProcessOut(installation.context(), {b, f, o, t}, request), ProcessOutResult::Completed);
     EXPECT_EQ(exported, dataFile());
     EXPECT_FALSE(report.hasFailedItems());
+}
+
+TEST_F(ProcessOutTest, ATaskWithALinkKeySendsItsPackedFileSealedWithIt)
+{
+    const LinkKey key = NewLinkKey();
+    configure("Processing_File_Store_Zone=0,0,-1,0\nProcessing_File_Encrypt=1\nProcessing_Link_Key=" +
+              StoredLinkKey(key) + "\n");
+    ASSERT_EQ(run(), ProcessOutResult::Completed);
+    EXPECT_TRUE(IsSealedFile(dataFile()));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"File0007.dat"});
+
+    const QByteArray sealed = test::readFileBytes(dataFile());
+    EXPECT_THROW(OpenReceivedDataFile(dataFile(), NewLinkKey(), false), SealRefused);
+    EXPECT_EQ(test::readFileBytes(dataFile()), sealed);
+    OpenReceivedDataFile(dataFile(), key, false);
+    const std::vector<Section> sections = unpacked(true);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].table, "MAS_STORE_ZON");
+}
+
+TEST_F(ProcessOutTest, AStoredLinkKeyThatCannotBeReadFailsTheRunBeforeAnythingIsWritten)
+{
+    configure("Processing_File_Store_Zone=0,0,-1,0\nProcessing_Link_Key=changed by hand\n");
+    writeOld();
+    EXPECT_THROW(run(), Error);
+    EXPECT_EQ(test::readFileBytes(dataFile()), "old");
+    EXPECT_TRUE(logLines().isEmpty());
 }
 
 TEST_F(ProcessOutTest, AStopDuringALongTableEndsTheRunAsStoppedWithNoFileAndNoLastRun)

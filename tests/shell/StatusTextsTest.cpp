@@ -33,5 +33,6 @@ TEST(StatusTexts, ProgressOfDataFilesRoundsTiesToEven)
     EXPECT_EQ(StatusTexts::ExportProgress("MAS_STOCK", 1, 7), "[Processing Out MAS_STOCK] 25% 1/7");
     EXPECT_EQ(StatusTexts::ExportProgress("MAS_STOCK", 0, 199), "[Processing Out MAS_STOCK] 0% 0/199");
     EXPECT_EQ(StatusTexts::ExportProgress("MAS_STOCK", 2, 199), "[Processing Out MAS_STOCK] 2% 2/199");
+    EXPECT_EQ(StatusTexts::ExportRowsRead("MAS_STOCK", 512), "[Processing Out MAS_STOCK] 512");
     EXPECT_EQ(StatusTexts::ImportProgress(0, 0, "POS_SALES", 3, 3), "[Processing In] 100% [POS_SALES] 100% 3/3");
 }

@@ -70,6 +70,14 @@ bool FtpTestServer::start(QString* error)
         args << "--refuse-rename";
     if (!options_.loginDirectory.isEmpty())
         args << "--login-dir" << options_.loginDirectory;
+    if (options_.tls) {
+        const QString folder = dir_.path() + "/tls";
+        QString why;
+        fingerprint_ = MakeThrowawayCertificate(folder, &why);
+        if (fingerprint_.isEmpty())
+            return fail(why);
+        args << "--tls-cert" << folder + "/cert.pem" << "--tls-key" << folder + "/key.pem";
+    }
 
     process_ = std::make_unique<QProcess>();
     process_->setStandardOutputFile(statePath("server.log"));
@@ -109,6 +117,30 @@ void FtpTestServer::stop()
     }
     process_.reset();
     port_ = 0;
+}
+
+QString MakeThrowawayCertificate(const QString& folder, QString* error)
+{
+    auto run = [&](const QStringList& args, QByteArray* out) {
+        QProcess openssl;
+        openssl.start("openssl", args);
+        const bool ok = openssl.waitForFinished(kStartTimeoutMs) && openssl.exitStatus() == QProcess::NormalExit
+            && openssl.exitCode() == 0;
+        if (!ok && error)
+            *error = "openssl " + args.join(' ') + ": " + QString::fromUtf8(openssl.readAllStandardError());
+        if (out)
+            *out = openssl.readAllStandardOutput();
+        return ok;
+    };
+    QDir().mkpath(folder);
+    QByteArray printed;
+    if (!run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+              "-subj", "/CN=127.0.0.1", "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem"},
+             nullptr)
+        || !run({"x509", "-noout", "-fingerprint", "-sha256", "-in", folder + "/cert.pem"}, &printed))
+        return {};
+    // "sha256 Fingerprint=AB:CD:..."
+    return QString::fromLatin1(printed).section('=', 1).trimmed().toUpper();
 }
 
 void FtpTestServer::dropNextTransferAfter(qint64 bytes) const

@@ -16,6 +16,7 @@ public:
         bool refuseRenameOverExisting = false; // RNTO onto an existing file answers 550
         bool refuseRename = false;             // every RNFR answers 502: no rename at all
         QString loginDirectory;                // where users start, from their home's top ("/home/u"); empty: the top
+        bool tls = false;                      // FTPS: explicit TLS required, a throwaway self-signed certificate
     };
 
     FtpTestServer();
@@ -47,6 +48,9 @@ public:
     QStringList commands() const;
     void clearCommands() const;
 
+    // With Options::tls: the SHA-256 fingerprint of the server's certificate, "AB:CD:...".
+    QString certificateFingerprint() const { return fingerprint_; }
+
     static QString scriptPath();
 
 private:
@@ -57,6 +61,11 @@ private:
     QStringList users_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
+    QString fingerprint_;
 };
+
+// A throwaway self-signed certificate for 127.0.0.1 made by `openssl` in
+// `folder` (cert.pem, key.pem); its SHA-256 fingerprint, or empty with `error` set.
+QString MakeThrowawayCertificate(const QString& folder, QString* error = nullptr);
 
 } // namespace vantreo::test

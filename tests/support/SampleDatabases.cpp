@@ -1,4 +1,5 @@
 #include "SampleDatabases.h"
+#include "engine/Query.h"
 #include "engine/SqlScript.h"
 
 #include <QFile>
@@ -13,6 +14,21 @@ QString SchemaDir()
 QStringList EmbeddedParameters(const QString& path)
 {
     return {"USER NAME=SYSDBA", "PASSWORD=unused-by-embedded", "SQLDIALECT=3", "SERVER NAME=" + path};
+}
+
+QStringList QueryRows(Database& database, const QString& sql, const QString& separator)
+{
+    Query query(database);
+    query.setSql(sql);
+    query.open();
+    QStringList rows;
+    for (; !query.eof(); query.next()) {
+        QStringList values;
+        for (int c = 0; c < query.columnCount(); ++c)
+            values << (query.isNull(c) ? QString("-") : query.text(c));
+        rows << values.join(separator);
+    }
+    return rows;
 }
 
 std::unique_ptr<Database> CreateSampleDatabase(const QString& path, SampleKind kind, std::optional<SampleSize> seed,

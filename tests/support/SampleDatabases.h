@@ -35,4 +35,7 @@ std::unique_ptr<Database> CreateSampleDatabase(const QStringList& parameters, Sa
 // Parameter lines that open an existing database file embedded.
 QStringList EmbeddedParameters(const QString& path);
 
+// The rows a statement returns, each its values joined by `separator` ("-" for NULL).
+QStringList QueryRows(Database& database, const QString& sql, const QString& separator = ",");
+
 } // namespace vantreo::test

@@ -14,6 +14,8 @@ With --refuse-rename every RNFR is refused, as on servers without rename;
 with --refuse-rename-over only an RNTO onto an existing file is.
 With --login-dir, users start in that folder of their home instead of its top,
 as on servers whose root is not the user's home.
+With --tls-cert and --tls-key the server speaks FTPS: explicit TLS (AUTH TLS)
+required on the control connection and on every data connection.
 The server ends when its standard input closes, so it never outlives the test.
 """
 
@@ -81,11 +83,14 @@ class DroppingMixin:
             data = data[:room]
         return super().send(data)
 
-    def handle_read(self):
-        super().handle_read()
+    def _cut_when_received(self):
         limit = self._limit()
         if limit is not None and self.tot_bytes_received >= limit:
             self._cut()
+
+    def handle_read(self):
+        super().handle_read()
+        self._cut_when_received()
 
     handle_read_event = handle_read
 
@@ -96,6 +101,27 @@ class DroppingDTPHandler(DroppingMixin, DTPHandler):
 
 class DroppingThrottledDTPHandler(DroppingMixin, ThrottledDTPHandler):
     pass
+
+
+def tls_dtp_handler():
+    """A data handler with TLS (pyOpenSSL is imported only for an FTPS server).
+    pyftpdlib's throttling is a data handler of its own: FTPS runs unthrottled."""
+    from pyftpdlib.handlers import TLS_DTPHandler
+
+    class Handler(DroppingMixin, TLS_DTPHandler):
+        # The TLS handshake runs in the TLS handler's read event, which reads
+        # through pyftpdlib's own handle_read.
+        def handle_read_event(self):
+            TLS_DTPHandler.handle_read_event(self)
+            self._cut_when_received()
+
+        def readable(self):
+            # Clients start TLS on a data connection before they send the
+            # transfer command; pyftpdlib would take that for a closed channel.
+            if self._ssl_accepting:
+                return True
+            return super().readable()
+    return Handler
 
 
 class TestFS(AbstractedFS):
@@ -116,7 +142,7 @@ class TestFS(AbstractedFS):
                 yield ("type=file;size=%s; %s\r\n" % (fields[4], fields[8])).encode("utf8")
 
 
-class TestHandler(FTPHandler):
+class TestMixin:
     state_dir = ""
     refuse_rename = False
     refuse_rename_over = False
@@ -165,6 +191,21 @@ class TestHandler(FTPHandler):
         return super().ftp_RNTO(path)
 
 
+class TestHandler(TestMixin, FTPHandler):
+    pass
+
+
+def tls_handler(cert, key):
+    from pyftpdlib.handlers import TLS_FTPHandler
+
+    class Handler(TestMixin, TLS_FTPHandler):
+        certfile = cert
+        keyfile = key
+        tls_control_required = True
+        tls_data_required = True
+    return Handler
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--state", required=True)
@@ -176,6 +217,8 @@ def main():
     parser.add_argument("--refuse-rename-over", action="store_true")
     parser.add_argument("--login-dir", default=None,
                         help="folder (from the home's top, e.g. /home/u) users start in")
+    parser.add_argument("--tls-cert", default=None, help="PEM certificate: speak FTPS")
+    parser.add_argument("--tls-key", default=None, help="PEM private key of that certificate")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.WARNING)
@@ -184,7 +227,7 @@ def main():
         name, password, home = entry.split(":", 2)
         authorizer.add_user(name, password, home, perm="elradfmwMT")
 
-    handler = TestHandler
+    handler = tls_handler(args.tls_cert, args.tls_key) if args.tls_cert else TestHandler
     handler.authorizer = authorizer
     handler.abstracted_fs = TestFS
     handler.state_dir = args.state
@@ -195,7 +238,9 @@ def main():
     # Names are bytes: a name that is not UTF-8 is listed and found as it is.
     handler.unicode_errors = "surrogateescape"
     handler.auth_failed_timeout = 0.05  # answer a wrong password at once
-    if args.rate > 0:
+    if args.tls_cert:
+        dtp = tls_dtp_handler()
+    elif args.rate > 0:
         dtp = DroppingThrottledDTPHandler
         dtp.read_limit = args.rate
         dtp.write_limit = args.rate

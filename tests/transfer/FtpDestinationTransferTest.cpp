@@ -57,6 +57,10 @@ TEST_F(FtpDestinationTest, FlaggedFEntersTheFolderAndKeepsFilesTheServerHas)
         EXPECT_EQ(FolderEntries(out), c.sourceKept ? QStringList({"a.dat"}) : QStringList());
         EXPECT_FALSE(report.failed());
         EXPECT_FALSE(report.hasFailedItems());
+        // The folder's two files, not its "." and "..", are counted.
+        EXPECT_TRUE(frontEnd.statuses.contains("[Host] 127.0.0.1 [Total] 100% [Files] 2 of 2 " + CRLF + "[Source] " +
+                                               out + "/b.dat " + CRLF + "[Destination] /" + in + "/b.dat"))
+            << frontEnd.statuses.join(" | ").toStdString();
         QFile::remove(DatedFileName(ctx->taskLogFile(kTask), clock.now().date()));
         QFile::remove(DatedFileName(ctx->taskErrorFile(kTask), clock.now().date()));
     }

@@ -17,7 +17,7 @@ protected:
     {
         putRemote("f.dat", PatternBytes(bytes));
         const auto factory = MakeFtpClientFactory(installation.context());
-        const auto ftp = factory->createClient();
+        const auto ftp = factory->createClient(LinkSecurity::Plain);
         ftp->connect(settings());
         ftp->prepareProgress("/in/f.dat", announced);
         ftp->retrieve("f.dat", local("f.dat"));

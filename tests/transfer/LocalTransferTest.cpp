@@ -5,6 +5,7 @@
 #include <utility>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -297,16 +298,33 @@ TEST_F(LocalTransferTest, DirectoryCopyShowsEachFileAndAlternatesTheTray)
     setLists({BuildDirectoryEntry(at("out"), "F")}, {BuildDirectoryEntry(folder("in"), "F")});
     run();
 
-    // Entries are ".", "..", "a.dat", "b.dat": the status counts all four.
+    // Entries are ".", "..", "a.dat", "b.dat": the status counts the two files.
     EXPECT_EQ(frontEnd.statuses,
-              QStringList({"[Total] 100% [Files] 3 of 4 " + CRLF + "[Source] " + at("out/a.dat") + " " + CRLF +
+              QStringList({"[Total] 100% [Files] 1 of 2 " + CRLF + "[Source] " + at("out/a.dat") + " " + CRLF +
                                "[Destination] " + at("in/a.dat"),
-                           "[Total] 100% [Files] 4 of 4 " + CRLF + "[Source] " + at("out/b.dat") + " " + CRLF +
+                           "[Total] 100% [Files] 2 of 2 " + CRLF + "[Source] " + at("out/b.dat") + " " + CRLF +
                                "[Destination] " + at("in/b.dat")}));
     EXPECT_EQ(frontEnd.pictures,
               std::vector<TrayPicture>({TrayPicture::Running, TrayPicture::RunningAlternate, TrayPicture::Running,
                                         TrayPicture::RunningAlternate, TrayPicture::Running}));
     EXPECT_EQ(readFileBytes(at("in/b.dat")), "22");
+}
+
+TEST_F(LocalTransferTest, FolderStatusesCountTheFilesOnly)
+{
+    // Three files beside ".", ".." and a subfolder: "k of 3", for the copies and the deletions.
+    for (const char* name : {"a.dat", "b.dat", "c.dat"})
+        file(QString("out/") + name);
+    folder("out/sub");
+    setLists({BuildDirectoryEntry(at("out"), "T")}, {BuildDirectoryEntry(folder("in"), "F")});
+    run();
+
+    QStringList positions;
+    static const QRegularExpression position(R"(\d+ of \d+)");
+    for (const QString& status : std::as_const(frontEnd.statuses))
+        positions << position.match(status).captured();
+    EXPECT_EQ(positions, QStringList({"1 of 3", "2 of 3", "3 of 3", "1 of 3", "2 of 3", "3 of 3"}))
+        << frontEnd.statuses.join(" | ").toStdString();
 }
 
 TEST_F(LocalTransferTest, FileArrivingDuringTheRunIsNotDeletedUnsent)

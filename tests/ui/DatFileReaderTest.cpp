@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "engine/DataFileArchive.h"
 #include "shell/Error.h"
+#include "shell/LinkKey.h"
 #include "ui/DatFileReader.h"
 
 #include <QTemporaryDir>
@@ -56,4 +57,20 @@ TEST(DatFileReaderTest, PlainScrambledAndPackedFilesReadAsTheSameSections)
 TEST(DatFileReaderTest, AFileThatCannotBeReadIsAnError)
 {
     EXPECT_THROW(ReadDatFile("/nonexistent/FileA0001.dat", "|"), Error);
+}
+
+TEST(DatFileReaderTest, ASealedFileSaysItIsSealedInsteadOfShowingNoise)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/File0001.dat";
+    writeFileBytes(path, kSection);
+    RecordingPause pause;
+    const LinkKey key = NewLinkKey();
+    PackDataFile(pause, path, false, &key);
+    try {
+        ReadDatFile(path, "|");
+        ADD_FAILURE() << "a sealed file was read";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains("is sealed with a link key")) << qPrintable(e.text());
+    }
 }

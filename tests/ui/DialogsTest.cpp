@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "shell/Settings.h"
+#include "ui/ChangePasswordDialog.h"
 #include "ui/DateDialog.h"
 #include "ui/MasterScreen.h"
 #include "ui/PasswordDialog.h"
@@ -8,6 +9,7 @@
 #include "ui/SampleSalesData.h"
 #include "ui/TaskLogDialog.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -139,4 +141,18 @@ TEST(SampleSalesDataTest, SixStatementsInTableOrderWithTwoDecimals)
               "'SHOWROOM')");
     EXPECT_TRUE(statements.last().contains("'0003', '0003A'"));
     EXPECT_TRUE(statements.last().contains("640.00, 115.00, 158.00, 'ABC (JB) SDN BHD'"));
+}
+
+TEST(ChangePasswordDialogTest, OffersThePasswordsByTheirCaptionsNotTheirSettingNames)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.path() + "/vantreo.ini");
+    ScriptedPrompts prompts;
+    ChangePasswordDialog dialog(settings, prompts);
+    auto* which = dialog.findChild<QComboBox*>();
+    ASSERT_NE(which, nullptr);
+    QStringList offered;
+    for (int i = 0; i < which->count(); ++i)
+        offered << which->itemText(i);
+    EXPECT_EQ(offered, QStringList({"Master Password 1", "Master Password 2", "Setup Password"}));
 }

@@ -6,8 +6,12 @@
 #include "ui/TaskListView.h"
 #include "ui/TaskPage.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDateEdit>
+#include <QProgressBar>
+#include <QSet>
+#include <QTreeView>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
@@ -142,15 +146,15 @@ TEST_F(MainWindowTest, PlacementIsRestoredAsSavedAndMaximisedIgnoresBounds)
              "frmMainMenu_Left=40\nfrmMainMenu_Top=30\n");
     MainWindow& w = open();
     EXPECT_EQ(w.geometry(), QRect(40, 30, 700, 500));
-    w.setGeometry(QRect(60, 70, 800, 600));
+    w.setGeometry(QRect(60, 70, 640, 480));
     prompts.answer = true;
     w.requestQuit();
     flush();
     const QString ini = readFileText(dir.path() + "/vantreo.ini");
-    EXPECT_TRUE(ini.contains("frmMainMenu_Width=800")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("frmMainMenu_Width=640")) << ini.toStdString();
     TearDown();
     MainWindow& again = open();
-    EXPECT_EQ(again.geometry(), QRect(60, 70, 800, 600));
+    EXPECT_EQ(again.geometry(), QRect(60, 70, 640, 480));
 }
 
 TEST_F(MainWindowTest, MinimizeSavesTheListLayoutAndShowingRestoresIt)
@@ -298,4 +302,206 @@ TEST_F(MainWindowTest, ARunKeepsTheWindowPaintingAndTheClockTicking)
     EXPECT_FALSE(w.pleaseWaitShown());
     EXPECT_TRUE(w.centralWidget()->isEnabled());
     EXPECT_EQ(w.trayPicture(), TrayPicture::Idle);
+}
+
+TEST_F(MainWindowTest, AManualRunLogsUnderTheTasksCaptionWithItsName)
+{
+    writeIni("[Setting]\nLog_Events=1\nTotal_Count=1\n[1]\nGeneral_Task_Name=Export stock\nSchedule_Type=6\n");
+    MainWindow& w = open();
+    w.taskPage()->taskList()->selectRow(0);
+    w.runSelectedTask();
+    ASSERT_TRUE(WaitUntil([this] { return !scheduler->isRunning(); }));
+    flush();
+    const QString log = readFileText(dir.path() + "/Log/Task0000/File0000_20240131.log");
+    EXPECT_TRUE(log.contains("\"1.Export stock\" Start Run Selected Task")) << log.toStdString();
+    EXPECT_FALSE(log.contains("\"1.\" ")) << log.toStdString();
+}
+
+TEST_F(MainWindowTest, SelectionAndPropertiesStayInStepAfterADialogSavesAndAfterARun)
+{
+    writeIni("[Setting]\nTotal_Count=2\n[1]\nGeneral_Task_Name=First\nSchedule_Type=6\n"
+             "[2]\nGeneral_Task_Name=Second\nSchedule_Type=5\nSchedule_Timer=30\n"
+             "Schedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\n");
+    MainWindow& w = open();
+    w.taskPage()->taskList()->selectRow(1);
+    ASSERT_EQ(PropertyValue(w, "Timer (Minutes)"), "30");
+
+    // What the editor does: every timer stops, the file changes, all tasks are read again.
+    ASSERT_TRUE(scheduler->suspendForDialog());
+    writeIni("[Setting]\nTotal_Count=2\n[1]\nGeneral_Task_Name=First\nSchedule_Type=6\n"
+             "[2]\nGeneral_Task_Name=Second\nSchedule_Type=5\nSchedule_Timer=1\n"
+             "Schedule_Auto_Run_Time_From=00:09\nSchedule_Auto_Run_Time_To=23:59\n");
+    scheduler->resumeAfterDialog();
+    flush();
+    EXPECT_EQ(w.taskPage()->taskList()->selectedRow(), 1);
+    EXPECT_EQ(PropertyValue(w, "Timer (Minutes)"), "1");
+    EXPECT_EQ(PropertyValue(w, "Auto Run Time Range"), "00:09 - 23:59");
+
+    // A manual run reloads the list: the selection stays, so Run works again.
+    w.runSelectedTask();
+    ASSERT_TRUE(WaitUntil([this] { return !scheduler->isRunning(); }));
+    flush();
+    EXPECT_EQ(w.taskPage()->taskList()->selectedRow(), 1);
+    EXPECT_EQ(PropertyValue(w, "Task Name"), "Second");
+    w.runSelectedTask();
+    ASSERT_TRUE(WaitUntil([this] { return !scheduler->isRunning(); }));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+
+    // A list that no longer has the line shows the general properties.
+    writeIni("[Setting]\nTotal_Count=1\n[1]\nGeneral_Task_Name=First\nSchedule_Type=6\n");
+    w.refreshList();
+    EXPECT_EQ(w.taskPage()->taskList()->selectedRow(), -1);
+    EXPECT_EQ(PropertyValue(w, "Total Task"), "1");
+}
+
+TEST_F(MainWindowTest, ARunsProgressShowsInItsLineTheStatusLabelAndTheStatusBar)
+{
+    writeIni("[Setting]\nTotal_Count=2\n[1]\nGeneral_Task_Name=Idle\nSchedule_Type=6\n"
+             "[2]\nGeneral_Task_Name=Hold\nSchedule_Type=6\n");
+    MainWindow& w = open();
+    w.show();
+    w.taskPage()->taskList()->selectRow(1);
+    steps.hold = true;
+    w.runSelectedTask();
+    ASSERT_TRUE(WaitUntil([this] { return steps.entered.tryAcquire(); }));
+    flush();
+    QProgressBar* bar = w.statusPanels()->runProgress();
+    EXPECT_TRUE(bar->isVisible());
+    // What the transfer step reports, through the queued front end as from the worker.
+    frontEnd.showStatus("[Total] 40% [Files] 2 of 5 \r\n[Source] /out/b.dat \r\n[Destination] /in/b.dat");
+    flush();
+    QAbstractItemModel* rows = w.taskPage()->taskList()->shownModel();
+    EXPECT_EQ(rows->index(1, 1).data().toString(),
+              "[Total] 40% [Files] 2 of 5 [Source] /out/b.dat [Destination] /in/b.dat");
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "-"); // the other line keeps its last run
+    EXPECT_TRUE(w.taskPage()->statusText()->text().startsWith("2. [Total] 40% [Files] 2 of 5 "));
+    EXPECT_EQ(bar->value(), 40);
+
+    steps.hold = false;
+    steps.release();
+    ASSERT_TRUE(WaitUntil([this] { return !scheduler->isRunning(); }));
+    flush();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_NE(rows->index(1, 1).data().toString().left(7), "[Total]"); // its last run again
+    EXPECT_TRUE(w.taskPage()->statusText()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheLogPageShowsTodaysLogFromTheStart)
+{
+    writeIni("[Setting]\nLog_Events=1\n");
+    writeFileBytes(dir.path() + "/Log/Task0000/File0000_20240131.log", "01/31/2024 07:00:00  \"vantreo\" earlier\r\n");
+    MainWindow& w = open();
+    EXPECT_TRUE(w.logView()->shownFile().endsWith("File0000_20240131.log"));
+    EXPECT_TRUE(w.logView()->toPlainText().contains("\"vantreo\" earlier"));
+    EXPECT_TRUE(w.logView()->toPlainText().contains("\"vantreo\" Started"));
+}
+
+TEST_F(MainWindowTest, TheListStartsAsAReportWithWholeCaptionsAndTheMenusMarkTheStyle)
+{
+    writeIni("[Setting]\nTotal_Count=1\n[1]\nGeneral_Task_Name=Export stock to every store of the chain\n");
+    MainWindow& w = open();
+    w.show();
+    flush();
+    TaskListView* list = w.taskPage()->taskList();
+    EXPECT_EQ(list->style(), TaskListView::Style::Report);
+    const QFontMetrics metrics(list->reportView()->font());
+    EXPECT_GE(list->columnWidth(0), metrics.horizontalAdvance("1.Export stock to every store of the chain"));
+    EXPECT_TRUE(w.actions().styleReport->isChecked());
+    w.actions().styleIcons->trigger();
+    EXPECT_EQ(list->style(), TaskListView::Style::Icons);
+    EXPECT_TRUE(w.actions().styleIcons->isChecked());
+    EXPECT_FALSE(w.actions().styleReport->isChecked());
+}
+
+TEST_F(MainWindowTest, TheListLayoutIsSavedWhenTheProgramEndsWithoutAQuitCommand)
+{
+    MainWindow& w = open();
+    w.show();
+    flush();
+    w.taskPage()->taskList()->setColumnWidth(1, 321);
+    w.taskPage()->properties()->setColumnWidth(0, 123);
+    w.quitConfirmed(); // as SIGTERM and the end of the desktop session do
+    flush();
+    const QString ini = readFileText(dir.path() + "/vantreo.ini");
+    EXPECT_TRUE(ini.contains("Task_List_Width_Task_1=321")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Properties_List_Width_Task_0=123")) << ini.toStdString();
+}
+
+TEST_F(MainWindowTest, MessageBoxesCarryTheInstallationsTitle)
+{
+    writeIni("[Setting]\nApplication_Name=Chain HQ\n");
+    open();
+    EXPECT_EQ(prompts.title(), "Chain HQ - Ostrand Manager");
+}
+
+TEST_F(MainWindowTest, TheStatusBarsPanelsShrinkOnANarrowWindow)
+{
+    MainWindow& w = open();
+    w.show();
+    w.resize(420, w.height());
+    flush();
+    EXPECT_LE(w.statusPanels()->minimumSizeHint().width(), 420);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LE(w.statusPanels()->panel(i)->minimumSizeHint().width(), 20) << i;
+}
+
+TEST_F(MainWindowTest, EndpointsShowInThePropertiesInWordsWithTheirKind)
+{
+    writeIni("[Setting]\nTotal_Count=1\n[1]\nGeneral_Task_Name=Send\n"
+             "[1_Source]\nSource_File_Count=1\nSource_File_1=*D*->/srv/out->T\n"
+             "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*T*->ftp.example->21->shop->x->in->F->T\n");
+    MainWindow& w = open();
+    w.taskPage()->taskList()->selectRow(0);
+    EXPECT_EQ(PropertyValue(w, "Source"), "/srv/out (delete after copy)");
+    EXPECT_EQ(PropertyValue(w, "Destination"), "shop@ftp.example:21/in (keep existing, passive)");
+}
+
+TEST_F(MainWindowTest, EachTasksLastOutcomeShowsInTheListThePropertiesAndTheTray)
+{
+    writeIni("[Setting]\nApplication_Name=Chain HQ\nTotal_Count=4\n"
+             "[1]\nGeneral_Task_Name=Clean\nLast_Run=31/01/2024 06:00:00\nLast_Outcome=Completed\n"
+             "[2]\nGeneral_Task_Name=Partial\nLast_Run=31/01/2024 06:10:00\nLast_Outcome=Completed With Errors\n"
+             "Last_Outcome_Text=3 records\nLast_Error_File=/log/File0002_20240131.err\n"
+             "[3]\nGeneral_Task_Name=Broken\nLast_Run=31/01/2024 06:20:00\nLast_Outcome=Failed\n"
+             "Last_Outcome_Text=the task's databases did not open\nLast_Error_File=/log/File0003_20240131.err\n"
+             "[4]\nGeneral_Task_Name=New\n");
+    MainWindow& w = open();
+    struct Case {
+        int row;
+        QString lastRun;
+        QString outcome;
+        QString errorFile; // "<missing>": no such row
+        bool coloured;
+    };
+    const Case cases[] = {
+        {0, "31/01/2024 06:00:00", "Completed", "<missing>", false},
+        {1, "31/01/2024 06:10:00", "Completed With Errors: 3 records", "/log/File0002_20240131.err", true},
+        {2, "31/01/2024 06:20:00", "Failed: the task's databases did not open", "/log/File0003_20240131.err", true},
+        {3, "-", "Never Run", "<missing>", false},
+    };
+    QAbstractItemModel* rows = w.taskPage()->taskList()->shownModel();
+    QSet<QRgb> colours;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        w.taskPage()->taskList()->selectRow(c.row);
+        EXPECT_EQ(PropertyValue(w, "Last Run"), c.lastRun);
+        EXPECT_EQ(PropertyValue(w, "Last Outcome"), c.outcome);
+        EXPECT_EQ(PropertyValue(w, "Error File"), c.errorFile);
+        const QVariant background = rows->index(c.row, 0).data(Qt::BackgroundRole);
+        EXPECT_EQ(background.isValid(), c.coloured);
+        EXPECT_EQ(rows->index(c.row, 1).data(Qt::BackgroundRole), background); // the whole line
+        if (c.coloured)
+            colours << background.value<QColor>().rgb();
+    }
+    EXPECT_EQ(colours.size(), 2); // with errors and failed look different
+    EXPECT_EQ(w.tasksNeedingAttention(), 2);
+    EXPECT_EQ(w.trayIcon()->toolTip(), "Chain HQ - Ostrand Manager\n2 tasks need attention");
+
+    // A clean run of the failed task: one task left to look at.
+    writeIni(readFileText(dir.path() + "/vantreo.ini")
+                 .replace("Last_Outcome=Failed", "Last_Outcome=Completed")
+                 .replace("Last_Outcome_Text=the task's databases did not open\n", ""));
+    w.refreshList();
+    EXPECT_EQ(w.trayIcon()->toolTip(), "Chain HQ - Ostrand Manager\n1 task needs attention");
+    EXPECT_FALSE(rows->index(2, 0).data(Qt::BackgroundRole).isValid());
 }

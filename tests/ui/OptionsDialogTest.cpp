@@ -248,15 +248,16 @@ TEST_F(OptionsDialogTest, TestReportsEachFileAndLeavesTheConnectionClosed)
     struct Case {
         QString typed;
         QString information; // empty: an error instead
-        QString error;
+        QString error;       // its first line
+        QString reason;      // what the line under it names, empty when there is none
     };
     const Case cases[] = {
-        {real, real + " Connected", ""},
-        {"'" + real + "'", real + " Connected", ""},
-        {"\"" + real + "\"", real + " Connected", ""},
-        {missing, "", missing + " Not Connected"},
-        {"", "", " Not Connected"},
-        {"''", "", " Not Connected"},
+        {real, real + " Connected", "", ""},
+        {"'" + real + "'", real + " Connected", "", ""},
+        {"\"" + real + "\"", real + " Connected", "", ""},
+        {missing, "", missing + " Not Connected", "No such file or directory"},
+        {"", "", " Not Connected", ""},
+        {"''", "", " Not Connected", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -265,7 +266,13 @@ TEST_F(OptionsDialogTest, TestReportsEachFileAndLeavesTheConnectionClosed)
         d.fileField(File::Lodrin)->setText(c.typed);
         d.testButton(File::Lodrin)->click();
         EXPECT_EQ(prompts.informations, c.information.isEmpty() ? QStringList{} : QStringList{c.information});
-        EXPECT_EQ(prompts.errors, c.error.isEmpty() ? QStringList{} : QStringList{c.error});
+        ASSERT_EQ(prompts.errors.size(), c.error.isEmpty() ? 0 : 1);
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(prompts.errors.first().section('\n', 0, 0), c.error);
+            // A failed test says why, on the line under the verdict.
+            EXPECT_EQ(prompts.errors.first().contains('\n'), !c.reason.isEmpty());
+            EXPECT_TRUE(prompts.errors.first().section('\n', 1).contains(c.reason)) << prompts.errors.first().toStdString();
+        }
         EXPECT_FALSE(engine->database('O').isOpen());
     }
     // The test writes nothing.

@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
+#include "shell/Settings.h"
 #include "ui/MasterScreen.h"
 #include "ui/PasswordDialog.h"
 #include "ui/StatusPanels.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,11 +147,18 @@ TEST_F(SalesMonitorWindowTest, SampleDataGoesInOnlyWhileStartedAndTheMonitorShow
 
     startPage(page);
     ASSERT_TRUE(page.monitor().snapshot().sales.isEmpty());
+    // The rows go in through the monitor's own connection: the settings
+    // naming another file since the start do not send them elsewhere.
+    Settings& settings = installation.context().settings;
+    settings.writeText("Database", "DB_Filename_Lodrin", installation.path("elsewhere.fdb"));
     DriveMaintenance(&w);
     w.openMaintenance();
-    EXPECT_EQ(salesRowCount(), 6);
     EXPECT_TRUE(WaitUntil([&] { return !page.monitor().snapshot().sales.isEmpty(); }));
+    EXPECT_EQ(salesRowCount(), 6);
     EXPECT_EQ(page.monitor().snapshot().sales.first().store, "0001");
+    EXPECT_FALSE(QFileInfo::exists(installation.path("elsewhere.fdb")));
+    EXPECT_EQ(prompts.informations, QStringList{"Sample data written to OL_SALES"});
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
 }
 
 TEST_F(SalesMonitorWindowTest, QuitSavesTheMonitorsSettings)

@@ -11,6 +11,7 @@
 #include "salesmonitor/ViewSettingsPanel.h"
 #include "shell/Settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -115,6 +116,11 @@ TEST_F(ViewsTest, ValuePositionNoneShowsNoCaptionsOnColumnsOrBars)
     insertStandardSales();
     auto page = makePage();
     startPage(*page);
+    // Captions are placed on the chart as drawn: the page is on show, with room for them.
+    page->resize(1400, 900);
+    page->show();
+    page->analysisPages()->setCurrentIndex(1);
+    QApplication::processEvents();
     ViewSettingsPanel* panel = page->settingsPanel();
     EXPECT_EQ(panel->valuePositionBox()->currentText(), "None");
     panel->valuePositionBox()->setCurrentText("Outside End");

@@ -5,6 +5,7 @@
 #include "definition/TaskKeys.h"
 #include "engine/Query.h"
 #include "engine/TaskDatabases.h"
+#include "shell/LinkKey.h"
 #include "ui/CategoryPanel.h"
 #include "ui/CodeLookup.h"
 #include "ui/FilterCriteriaPanel.h"
@@ -13,23 +14,30 @@
 #include "ui/ProcessingFilesGroup.h"
 #include "ui/TaskEditDialog.h"
 #include "ui/TaskFilesPage.h"
+#include "ui/StatusPanels.h"
 #include "ui/TaskListView.h"
 #include "ui/TaskPage.h"
 #include "ui/TaskProcessingPage.h"
 #include "ui/TaskSchedulePage.h"
+#include "ui/TimeOfDayField.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -186,9 +194,56 @@ TEST_F(TaskEditorTest, ScheduleTypeEnablesTheFieldsItUses)
         EXPECT_EQ(s->month()->isEnabled(), c.month);
         EXPECT_EQ(s->timer()->isEnabled(), c.timer);
         EXPECT_TRUE(s->runRange()->isEnabled());
-        // Off fields are drawn in the button face colour.
-        EXPECT_EQ(s->timer()->palette().color(QPalette::Base),
-                  s->timer()->palette().color(c.timer ? QPalette::Window : QPalette::Button));
+    }
+}
+
+// The colour most of a widget's pixels have, as the operator sees it drawn.
+static QRgb CommonColour(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            common = it.key();
+            most = it.value();
+        }
+    }
+    return common;
+}
+
+TEST_F(TaskEditorTest, EnabledScheduleFieldsAreDrawnInAnotherColourThanDisabledOnes)
+{
+    TaskEditDialog& e = edit(1);
+    e.show();
+    e.pageLinks()->link("Schedule")->click();
+    TaskSchedulePage* s = e.schedulePage();
+    const QColor white = QApplication::palette().color(QPalette::Active, QPalette::Base);
+    const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+    ASSERT_NE(white, face);
+    // Nearer the colour of a field one types in than the button face, or the other way round.
+    const auto looksEnabled = [&](QRgb drawn) {
+        const auto distance = [drawn](const QColor& c) {
+            return std::abs(qRed(drawn) - c.red()) + std::abs(qGreen(drawn) - c.green()) + std::abs(qBlue(drawn) - c.blue());
+        };
+        return distance(white) < distance(face);
+    };
+    const std::pair<const char*, QWidget*> fields[] = {{"Date", s->date()},      {"Time", s->time()},
+                                                       {"Day", s->dayOfMonth()}, {"Month", s->month()},
+                                                       {"Timer", s->timer()}};
+    for (const auto& [name, field] : fields) {
+        SCOPED_TRACE(name);
+        // Yearly uses every field but the date and the timer; Once the date; Timer the timer.
+        for (const char* type : {"Once", "Yearly", "Timer", "Manually"}) {
+            s->scheduleType()->setCurrentText(type);
+            QApplication::processEvents();
+            EXPECT_EQ(looksEnabled(CommonColour(field)), field->isEnabled()) << type;
+        }
     }
 }
 
@@ -317,6 +372,13 @@ TEST_F(TaskEditorTest, OkStopsAtAFieldTheRunnerCouldNotUse)
              e.schedulePage()->scheduleType()->setCurrentText("Daily");
              e.schedulePage()->dayOfMonth()->clear();
          }, true, true, "General"},
+        {"half a time in From", [](TaskEditDialog& e) { e.schedulePage()->runFrom()->setText("2"); },
+         true, false, "Schedule"},
+        {"no time in To", [](TaskEditDialog& e) { e.schedulePage()->runTo()->clear(); }, true, false, "Schedule"},
+        {"half a time, not used by Timer", [](TaskEditDialog& e) {
+             e.schedulePage()->scheduleType()->setCurrentText("Timer");
+             e.schedulePage()->time()->setText("1");
+         }, true, true, "General"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,6 +394,135 @@ TEST_F(TaskEditorTest, OkStopsAtAFieldTheRunnerCouldNotUse)
             QStringList{"General", "Processing", "Files", "Schedule"}.indexOf(c.page)));
     }
     EXPECT_TRUE(QFileInfo(missing).isDir());
+}
+
+TEST_F(TaskEditorTest, TheLinkKeyShowsMaskedForBothDirectionsAndUnsealedFilesOnlyForImports)
+{
+    const LinkKey sharedKey = NewLinkKey();
+    writeIni("[7]\nProcessing_Type=1\nProcessing_Link_Key=" + StoredLinkKey(sharedKey) + "\n");
+    TaskProcessingPage* p = edit(7).processingPage();
+    EXPECT_EQ(p->linkKey()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(p->linkKey()->text(), LinkKeyText(sharedKey));
+    EXPECT_FALSE(p->allowUnsealed()->isChecked());
+    struct Case {
+        const char* type;
+        bool key, unsealed;
+    };
+    const Case cases[] = {{"Process In", true, true}, {"Process Out", true, false}, {"None", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        p->processingType()->setCurrentText(c.type);
+        EXPECT_EQ(!p->linkKey()->isHidden(), c.key);
+        EXPECT_EQ(!p->newLinkKey()->isHidden(), c.key);
+        EXPECT_EQ(!p->copyLinkKey()->isHidden(), c.key);
+        EXPECT_EQ(!p->allowUnsealed()->isHidden(), c.unsealed);
+    }
+    p->linkKey()->setText("  " + LinkKeyText(sharedKey).remove('-') + "\n");
+    p->copyLinkKey()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), LinkKeyText(sharedKey));
+}
+
+TEST_F(TaskEditorTest, OkSavesTheLinkKeyEncipheredAndRefusesOneWithATypingError)
+{
+    const LinkKey sharedKey = NewLinkKey();
+    const QString stored = StoredLinkKey(sharedKey);
+    struct Case {
+        const char* what;
+        std::function<void(TaskProcessingPage*)> change;
+        bool saved;
+        std::optional<LinkKey> expected; // read back from the settings
+    };
+    QString made;
+    const Case cases[] = {
+        {"unchanged", [](TaskProcessingPage*) {}, true, sharedKey},
+        {"a new key", [&](TaskProcessingPage* p) {
+             p->newLinkKey()->click();
+             made = p->linkKey()->text();
+         }, true, std::nullopt},
+        {"removed", [](TaskProcessingPage* p) { p->linkKey()->clear(); }, true, std::nullopt},
+        {"a character wrong", [&](TaskProcessingPage* p) {
+             QString text = LinkKeyText(sharedKey);
+             text[4] = text[4] == 'Q' ? 'R' : 'Q';
+             p->linkKey()->setText(text);
+         }, false, sharedKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni("[Setting]\nLog_Events=1\n[7]\nProcessing_Type=1\nProcessing_Directory=" + dir.path() +
+                 "\nProcessing_Link_Key=" + stored + "\n");
+        prompts.errors.clear();
+        made.clear();
+        TaskEditDialog& e = edit(7);
+        c.change(e.processingPage());
+        e.processingPage()->allowUnsealed()->setChecked(true);
+        e.okButton()->click();
+        EXPECT_EQ(e.result() == QDialog::Accepted, c.saved);
+        const QString now = key(7, "Processing_Link_Key");
+        if (!c.saved) {
+            EXPECT_EQ(prompts.errors.size(), 1);
+            EXPECT_TRUE(prompts.errors.value(0).startsWith("The Link Key is not a valid key"));
+            EXPECT_EQ(e.pageLinks()->current(), 1);
+            EXPECT_EQ(now, stored);
+            continue;
+        }
+        EXPECT_EQ(key(7, "Processing_Link_Allow_Unsealed"), "1");
+        if (!made.isEmpty()) {
+            EXPECT_EQ(ReadStoredLinkKey(now), ParseLinkKeyText(made));
+            EXPECT_FALSE(ReadStoredLinkKey(now) == std::optional<LinkKey>(sharedKey));
+        } else if (c.expected) {
+            EXPECT_EQ(now, stored); // written back exactly as it was
+        } else {
+            EXPECT_EQ(now, "");
+        }
+        EXPECT_FALSE(now.contains(LinkKeyText(sharedKey).left(8)));
+    }
+}
+
+// Types `text` into `field` key by key, as the operator does.
+static void Type(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+TEST_F(TaskEditorTest, TimeFieldsTakeOnlyATimeOfDayAndSelectingAllAndTypingReplacesIt)
+{
+    writeIni("[4]\nSchedule_Type=1\nSchedule_Time=08:30\nSchedule_Auto_Run_Time_From=00:00\n"
+             "Schedule_Auto_Run_Time_To=23:59\n");
+    TaskEditDialog& e = edit(4);
+    e.show();
+    e.pageLinks()->link("Schedule")->click();
+    TimeOfDayField* from = e.schedulePage()->runFrom();
+    EXPECT_EQ(from->text(), "00:00");
+    struct Case {
+        const char* typed;
+        QString shown;
+        QTime time; // invalid: not a whole time
+    };
+    const Case cases[] = {
+        {"25:99", "2", QTime()},         // only the "2" can be typed: not a time
+        {"24:00", "20", QTime()},        // never another whole time than the one meant
+        {"0930", "09", QTime()},         // the separator is not typed for the operator
+        {"7:05", "05", QTime()},         // hours have two digits: the 7 is refused
+        {"09:30", "09:30", QTime(9, 30)},
+        {"23:59", "23:59", QTime(23, 59)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        from->setFocus();
+        from->selectAll();
+        Type(from, c.typed);
+        EXPECT_EQ(from->text(), c.shown);
+        EXPECT_EQ(from->time(), c.time);
+    }
+    from->selectAll();
+    Type(from, "06:15");
+    e.okButton()->click();
+    EXPECT_EQ(key(4, "Schedule_Auto_Run_Time_From"), "06:15");
 }
 
 TEST_F(TaskEditorTest, TheCurrentDefinitionHoldsWhatThePagesShowNow)
@@ -495,4 +686,32 @@ TEST_F(EditTaskCommandTest, EditingATaskStopsTheTimersWhileOpenAndReArmsThemAfte
     EXPECT_TRUE(scheduler->table().slot(42).armed);
     EXPECT_EQ(scheduler->table().caption(42), "42.Watch 2");
     EXPECT_TRUE(prompts.errors.isEmpty());
+    // The list keeps the task selected and its properties show what was saved.
+    EXPECT_EQ(w.taskPage()->taskList()->selectedRow(), 41);
+    const QTreeWidget* properties = w.taskPage()->properties();
+    ASSERT_GE(properties->topLevelItemCount(), 2);
+    EXPECT_EQ(properties->topLevelItem(1)->text(1), "Watch 2");
+}
+
+TEST_F(EditTaskCommandTest, TheStatusBarShowsTheEditorsConnectionsClosedWhenItIsDone)
+{
+    const QString backOffice = dir.path() + "/back.fdb";
+    CreateSampleDatabase(backOffice, SampleKind::BackOffice, std::nullopt)->close();
+    writeIni("[Setting]\nTotal_Count=1\n[1]\nGeneral_Task_Name=Send\n[Database]\nDB_Filename_BackEnd=" +
+             backOffice + "\n");
+    MainWindow& w = open();
+    w.taskPage()->taskList()->selectRow(0);
+    QString panelWhileOpen;
+    WhenModal<PasswordDialog>([&](PasswordDialog* gate) {
+        WhenModal<TaskEditDialog>([&](TaskEditDialog* editor) {
+            panelWhileOpen = w.statusPanels()->panel(3)->text();
+            editor->cancelButton()->click();
+        });
+        gate->field()->setText("granolax");
+        gate->submit();
+    });
+    w.editTask();
+    flush();
+    EXPECT_EQ(panelWhileOpen, "--BackEnd--");
+    EXPECT_EQ(w.statusPanels()->panel(3)->text(), "--");
 }

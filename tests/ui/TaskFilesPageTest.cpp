@@ -55,15 +55,35 @@ protected:
 
 } // namespace
 
-TEST_F(FilesPageTest, ListsShowTheEntriesExactlyAsStored)
+TEST_F(FilesPageTest, ListsKeepTheEntriesAsStoredAndShowThemInWordsWithTheirKind)
 {
     const QStringList sources{kFtpSource, R"(*F*->C:\Out\a.dat->T)", "anything at all", "*D*->x"};
-    const QStringList destinations{R"(*D*->D:\In->F)", ""};
+    const QStringList destinations{R"(*D*->D:\In->F)", "", "*T*->h->2121->->" + Encoded("pw") + "->->T->F"};
     page.setSources(sources);
     page.setDestinations(destinations);
     EXPECT_EQ(page.sources(), sources);
     EXPECT_EQ(page.destinations(), destinations);
-    EXPECT_EQ(page.sourceList()->item(0)->text(), kFtpSource);
+    struct Shown {
+        QListWidget* list;
+        int row;
+        QString text;
+        bool picture;
+    };
+    const Shown shown[] = {
+        {page.sourceList(), 0, "shop@ftp.example:21/out (delete after copy, passive)", true},
+        {page.sourceList(), 1, R"(C:\Out\a.dat (delete after copy))", true},
+        {page.sourceList(), 2, "anything at all", true},
+        {page.sourceList(), 3, "x", true},
+        {page.destinationList(), 0, R"(D:\In (keep existing))", true},
+        {page.destinationList(), 2, "h:2121/ (replace existing)", true},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_EQ(s.list->item(s.row)->text(), s.text);
+        EXPECT_EQ(s.list->item(s.row)->icon().isNull(), !s.picture);
+        EXPECT_FALSE(s.list->item(s.row)->text().contains(Encoded("pw")));
+    }
+    EXPECT_EQ(TaskFilesPage::entryAt(page.sourceList(), 0), kFtpSource);
     for (QPushButton* button : {page.sourceAddButton(), page.destinationAddButton()})
         EXPECT_EQ(button->text(), "Add");
     for (QPushButton* button : {page.sourceEditButton(), page.destinationEditButton()})
@@ -142,7 +162,7 @@ TEST_F(FilesPageTest, AddsADirectoryToEitherListWithTheBoxOfItsRole)
         });
         c.action->trigger();
         ASSERT_EQ(c.list->count(), 1);
-        EXPECT_EQ(c.list->item(0)->text(), R"(*D*->D:\In->F)");
+        EXPECT_EQ(TaskFilesPage::entryAt(c.list, 0), R"(*D*->D:\In->F)");
     }
 }
 

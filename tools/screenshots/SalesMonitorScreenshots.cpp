@@ -87,13 +87,14 @@ int main(int argc, char** argv)
         insertSale(*online, "0004", "T01", day.addDays(-1), 2950, "SOUTH");
         insertSale(*online, "0005", "T01", day, 8800, "EAST");
         insertSale(*online, "0005", "T02", day, 4100, "EAST");
+        insertSale(*online, "0006", "T01", day, 2300, ""); // a store without a zone
     }
     installation.writeIni("[Database]\nDB_Filename_BackEnd=" + backPath + "\nDB_Filename_Lodrin=" + onlinePath +
                           "\n[Graph]\nGraph_View_Gross=1\nGraph_Display_Gross=1\nGraph_View_CS=1\n"
                           "Graph_Display_CS=1\nGraph_View_CC=1\nGraph_Display_CC=1\nGraph_Value_Position=4\n");
 
     SalesMonitorPage page(installation.context());
-    page.resize(1280, 820);
+    page.resize(1264, 740); // the page of a window on a 1280x800 screen
     page.show();
     page.startButton()->click();
     runEventsFor(60000, [&] { return !page.monitor().isBusy(); });

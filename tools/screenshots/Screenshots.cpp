@@ -1,6 +1,7 @@
 // Draws the operator's window, its tray menu, the password gate, the task editor's
 // pages and the pages of the Options dialog of a small demo installation into PNG
-// files for the documentation (scripts/screenshots.sh).
+// files for the documentation (scripts/screenshots.sh). With "--scaled" it draws
+// only the main window and the editor, named "-2x", for a run at QT_SCALE_FACTOR=2.
 #include "definition/ProgramSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Clock.h"
@@ -38,12 +39,17 @@ const char* const kDemoSettings =
     "[1]\nGeneral_Task_Name=Send sales\nGeneral_Task_Disabled=0\nProcessing_Type=2\nProcessing_Directory=Data/Task0001\n"
     "Processing_File_Dat_Prefix=A\nProcessing_File_Dat=7\nProcessing_Min_Day=1\nProcessing_Days=1\n"
     "Schedule_Type=1\nSchedule_Time=23:30\nSchedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\n"
-    "Last_Run=31/01/2024 23:30:05\n"
-    "[1_Destination]\nDestination_File_Count=1\nDestination_File_1=*D*->/srv/outbox\n"
+    "Last_Run=31/01/2024 23:30:05\nLast_Outcome=Completed\n"
+    "[1_Source]\nSource_File_Count=1\nSource_File_1=*D*->/srv/vantreo/Data/Task0001->T\n"
+    "[1_Destination]\nDestination_File_Count=2\nDestination_File_1=*D*->/srv/outbox->F\n"
+    "Destination_File_2=*T*->ftp.chain.example->21->store12->c2VjcmV0->/incoming->T->T\n"
     "[2]\nGeneral_Task_Name=Receive sales\nGeneral_Task_Disabled=0\nProcessing_Type=1\nSchedule_Type=5\nSchedule_Timer=10\n"
-    "Schedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\n"
+    "Schedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\nLast_Run=31/01/2024 23:50:12\n"
+    "Last_Outcome=Completed With Errors\nLast_Outcome_Text=3 records\n"
+    "Last_Error_File=Log/Task0002/File0002_20240131.err\n"
     "[3]\nGeneral_Task_Name=Weekly prices\nGeneral_Task_Disabled=0\nSchedule_Type=2\nSchedule_Day_Mon=1\nSchedule_Day_Sun=1\n"
-    "Schedule_Time=06:00\n"
+    "Schedule_Time=06:00\nLast_Run=29/01/2024 06:00:41\nLast_Outcome=Failed\n"
+    "Last_Outcome_Text=the task's databases did not open\nLast_Error_File=Log/Task0003/File0003_20240129.err\n"
     "[4]\nGeneral_Task_Name=Archive by hand\nGeneral_Task_Disabled=0\nSchedule_Type=6\n";
 
 bool Save(QWidget* widget, const QString& file)
@@ -59,10 +65,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [--scaled]\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const bool scaled = argc > 2 && QString(argv[2]) == "--scaled";
+    const QString suffix = scaled ? "-2x" : "";
     QDir().mkpath(out);
     QTemporaryDir dir;
     QFile ini(dir.filePath("vantreo.ini"));
@@ -84,14 +92,20 @@ int main(int argc, char* argv[])
     frontEnd.setTarget(&window);
     window.start();
     window.show();
-    window.taskPage()->taskList()->setStyle(TaskListView::Style::Report);
-    window.taskPage()->taskList()->setColumnWidth(0, 150);
-    window.taskPage()->taskList()->setColumnWidth(1, 150);
     window.taskPage()->taskList()->selectRow(0);
     window.showStatus("Waiting for the next task");
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    bool ok = Save(&window, out + "/main-window.png");
+    bool ok = Save(&window, out + "/main-window" + suffix + ".png");
+    if (scaled) {
+        TaskEditDialog editor(context, prompts, 1, "1.Send sales", nullptr, &window);
+        editor.show();
+        editor.pageLinks()->link("Processing")->click();
+        editor.processingPage()->files()->links()->link("POS")->click();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return Save(&editor, out + "/task-editor-processing" + suffix + ".png") && ok ? 0 : 1;
+    }
 
     QMenu* menu = window.trayIcon()->menu();
     menu->popup(window.geometry().center());
