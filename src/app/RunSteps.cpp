@@ -1,4 +1,5 @@
 #include "app/RunSteps.h"
+#include "definition/TaskKeys.h"
 #include "definition/SettingsKeys.h"
 #include "engine/DatabaseLogin.h"
 #include "exchange/CategoryExport.h"
@@ -12,6 +13,8 @@
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
 
+#include <QDir>
+
 namespace vantreo {
 
 RunSteps::RunSteps(AppContext& context, std::unique_ptr<FtpClientFactory> ftp)
@@ -23,6 +26,17 @@ RunSteps::~RunSteps() = default;
 
 void RunSteps::TransferFiles(RunRequest& run)
 {
+    // A Process In task receives into its own processing folder: on its first
+    // run that folder does not exist yet, and every copy into it would fail.
+    if (run.definition.processingType == ProcessingIn) {
+        const QString folder = run.definition.processingDirectory;
+        if (!folder.isEmpty() && !QDir().mkpath(folder)) {
+            const QString reason = QString(Texts::CannotCreate) + folder;
+            run.report.fail(reason);
+            context_.logLine(run.task, run.caption, "- " + reason);
+            context_.logErrorLine(run.task, context_.logger.SubjectLine(run.caption, "- " + reason));
+        }
+    }
     TransferEngine(context_, *ftp_).TransferFiles(run);
 }
 

@@ -35,6 +35,8 @@ struct RunRequest {
     bool processInDeleteRecord = false; // [Setting] Process_In_Delete_Record
     // Set by the Process Out step and read by the transfer step of the same run.
     QString datDateSuffix;
+    // The data file the Process Out step of this run wrote and packed; empty when it wrote none.
+    QString exportedDataFile;
     ManualRun manualRun;
     // 0 for a run due by its schedule or asked for by hand; k for the k-th retry
     // of a run that failed or completed with errors.

@@ -87,6 +87,8 @@ TaskDefinition LoadTaskDefinition(const Settings& settings, const RegionalSettin
 
     d.sources = ReadSources(settings, task);
     d.destinations = ReadDestinations(settings, task);
+    if (!editor)
+        d.endpointNotes = EndpointCountNotes(settings, task);
 
     d.scheduleType = static_cast<int>(ReadKey(settings, s, Key::ScheduleType));
     for (size_t i = 0; i < d.scheduleDays.size(); ++i)

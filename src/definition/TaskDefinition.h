@@ -55,6 +55,8 @@ struct TaskDefinition {
     // Endpoints
     QStringList sources;
     QStringList destinations;
+    // Read for a run only: a line for each list whose stored count was cut (EndpointCountNotes).
+    QStringList endpointNotes;
 
     // Schedule
     int scheduleType = static_cast<int>(Key::ScheduleType.fallback);

@@ -1,5 +1,6 @@
 #include "definition/TaskKeys.h"
 #include "shell/Helpers.h"
+#include "shell/Texts.h"
 
 namespace vantreo {
 
@@ -17,7 +18,7 @@ QStringList readEndpointList(const Settings& settings, const QString& section, I
                              KeyPrefix entryPrefix)
 {
     QStringList entries;
-    const qint64 count = ReadKey(settings, section, countKey);
+    const qint64 count = std::min<qint64>(ReadKey(settings, section, countKey), kMaxEndpointEntries);
     for (qint64 i = 1; i <= count; ++i)
         entries << settings.readText(section, KeyName(entryPrefix, QString::number(i)));
     return entries;
@@ -151,6 +152,19 @@ QStringList ReadSources(const Settings& settings, int task)
 QStringList ReadDestinations(const Settings& settings, int task)
 {
     return readEndpointList(settings, DestinationSection(task), Key::DestinationFileCount, Key::DestinationFile);
+}
+
+QStringList EndpointCountNotes(const Settings& settings, int task)
+{
+    QStringList notes;
+    const QList<QPair<QString, IntegerKey>> lists{{SourceSection(task), Key::SourceFileCount},
+                                                  {DestinationSection(task), Key::DestinationFileCount}};
+    for (const auto& [section, key] : lists) {
+        const qint64 count = ReadKey(settings, section, key);
+        if (count > kMaxEndpointEntries)
+            notes << QString(Texts::EndpointCountCut).arg(key.name).arg(count).arg(kMaxEndpointEntries);
+    }
+    return notes;
 }
 
 QString ReadLastRunDisplay(const Settings& settings, int task)

@@ -59,9 +59,17 @@ QSet<QString> ReadStockColumnsLeftOut(const Settings& settings, int task);
 // A category's stored mode quadruple, default "-1,0,0,0".
 QString ReadCategoryText(const Settings& settings, int task, const CategoryInfo& category);
 bool ReadStockFieldLeftOut(const Settings& settings, int task, const StockFieldInfo& field);
-// Entries 1..count of an endpoint list; entries above the count are ignored.
+// Most entries an endpoint list has: as many as the task editor makes. A
+// larger stored count (a typing error such as two billion) is read as this many.
+inline constexpr int kMaxEndpointEntries = 999;
+// Entries 1..count of an endpoint list, at most kMaxEndpointEntries; entries
+// above the count are ignored.
 QStringList ReadSources(const Settings& settings, int task);
 QStringList ReadDestinations(const Settings& settings, int task);
+// One line for each of the task's two lists whose stored count is more than
+// kMaxEndpointEntries, saying that only that many entries are read; empty when
+// neither is.
+QStringList EndpointCountNotes(const Settings& settings, int task);
 
 // `Last_Run` for the task list, "-" when missing.
 QString ReadLastRunDisplay(const Settings& settings, int task);

@@ -3,15 +3,14 @@
 
 namespace vantreo {
 
-void WriteStatementError(AppContext& context, int task, const QString& statement)
-{
-    context.logErrorLine(task, context.regional.formatDateTime(context.clock.now()) + "   " + statement + "\r\n");
-}
-
 void WriteStatementError(AppContext& context, int task, const QString& statement, const QString& reason)
 {
     const QString stamp = context.regional.formatDateTime(context.clock.now());
-    context.logErrorLine(task, stamp + "   " + statement + "\r\n" + stamp + "   -> " + reason + "\r\n");
+    QString entry = stamp + "   " + statement + "\r\n";
+    // The engine's message may run over several lines; it is kept on one.
+    if (!reason.isEmpty())
+        entry += stamp + "   -> " + reason.simplified() + "\r\n";
+    context.logErrorLine(task, entry);
 }
 
 } // namespace vantreo

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace vantreo {
 
@@ -30,7 +31,7 @@ std::vector<CatalogueColumn> sectionColumns(AppContext& context, Query& query, c
     try {
         catalogue = ReadColumnCatalogue(query, request.table);
     } catch (const Error& failure) {
-        WriteStatementError(context, request.task, query.sql());
+        WriteStatementError(context, request.task, query.sql(), failure.text());
         throw Error("Cannot read the columns of " + request.table + ": " + failure.text());
     }
     if (summary) {
@@ -94,6 +95,16 @@ private:
     DataFileOutput* output_;
 };
 
+// Ends a section that wrote nothing; a file that cannot be finished is not whole.
+void finishFile(SectionFile& file)
+{
+    try {
+        file.finish();
+    } catch (const Error& failure) {
+        throw DataFileIncomplete(failure.text());
+    }
+}
+
 // Rows between two looks at the stop flag and the progress display.
 constexpr qint64 kRowsPerCheck = 256;
 // At most four progress texts a second: the first and the last row always show.
@@ -137,31 +148,56 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
     const int n = static_cast<int>(columns.size());
 
-    SectionFile file(request.file, request.output);
+    std::optional<SectionFile> section;
+    try {
+        section.emplace(request.file, request.output);
+    } catch (const Error& failure) {
+        throw DataFileIncomplete(failure.text());
+    }
+    SectionFile& file = *section;
     bool opened = false;
     if (n > 0) {
         query.setSql(request.selectStatement);
         try {
             query.open(Isolation::Snapshot);
             opened = true;
-        } catch (const Error&) {
-            WriteStatementError(context, request.task, query.sql());
+        } catch (const Error& failure) {
+            // Nothing of the section is written: the table is left out, the file stays whole.
+            WriteStatementError(context, request.task, query.sql(), failure.text());
             query.close();
+            finishFile(file);
+            throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
         }
     }
     if (!opened || query.eof()) {
         query.close();
-        file.finish();
+        finishFile(file);
         return;
     }
 
+    // The rows are all read before anything of the section reaches the file:
+    // a statement that fails on the way leaves the table out and the file whole.
+    bool written = false;
     try {
         const QByteArray separator = request.separator.toLatin1();
         const RecordEncoder encoder(query, columns, RecordEncoder::Options{separator, request.mode, request.exportDate});
 
         // The record lines wait in the spool until the rows are counted: the
-        // header that comes first carries that count as RECORDNO.
-        SectionSpool spool(QFileInfo(request.file).absolutePath());
+        // header that comes first carries that count as RECORDNO. The spool
+        // lies beside the data file, so its failures are the file's.
+        std::optional<SectionSpool> spool;
+        const auto spoolAppend = [&spool](const QByteArray& bytes) {
+            try {
+                spool->append(bytes);
+            } catch (const Error& failure) {
+                throw DataFileIncomplete(failure.text());
+            }
+        };
+        try {
+            spool.emplace(QFileInfo(request.file).absolutePath());
+        } catch (const Error& failure) {
+            throw DataFileIncomplete(failure.text());
+        }
         Progress progress(context.frontEnd, request.table);
         MomentText now(context.clock);
         QByteArray lines;
@@ -174,11 +210,11 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             progress.row(row);
             encoder.encodeInto(lines, now);
             if (lines.size() >= kWriteChunk) {
-                spool.append(lines);
+                spoolAppend(lines);
                 lines.resize(0);
             }
         }
-        spool.append(lines);
+        spoolAppend(lines);
         lines = QByteArray();
         query.close();
         progress.last(row);
@@ -191,6 +227,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         }
         const QString letter = summary ? "T" : request.letter;
         const QString table = summary ? DataFile::SummaryTable : request.table;
+        written = true;
         file.write(joinedLine(DataFile::HeaderMarker,
                               {letter, DataFile::TableMarker, table, DataFile::FieldCountMarker, QString::number(n),
                                DataFile::RecordCountMarker, QString::number(row), DataFile::CaptionMarker,
@@ -199,11 +236,27 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         file.write(joinedLine(DataFile::FieldNameMarker, names, separator));
         file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
         file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
-        spool.replay([&file](const QByteArray& bytes) { file.write(bytes); });
+        spool->replay([&file](const QByteArray& bytes) { file.write(bytes); });
         file.finish();
-    } catch (...) {
+    } catch (const ExportStopped&) {
         query.close();
         throw;
+    } catch (const DataFileIncomplete&) {
+        query.close();
+        throw;
+    } catch (const Error& failure) {
+        query.close();
+        if (written)
+            throw DataFileIncomplete("The section of " + request.table + " is incomplete: " + failure.text());
+        // A row could not be read: the table is left out with the database's reason.
+        WriteStatementError(context, request.task, request.selectStatement, failure.text());
+        finishFile(file);
+        throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
+    } catch (const std::exception& failure) {
+        // Not a failure of the statement: the section cannot be trusted.
+        query.close();
+        throw DataFileIncomplete("The section of " + request.table + " is incomplete: " +
+                                 QString::fromLocal8Bit(failure.what()));
     }
 }
 

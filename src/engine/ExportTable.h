@@ -39,6 +39,14 @@ public:
     ExportStopped();
 };
 
+// Raised by ExportTable when the data file itself failed: it could not be
+// begun or written (a full disk), or the table's section was cut after it
+// began. The file is no longer a complete data file and must not be sent.
+class DataFileIncomplete : public Error {
+public:
+    using Error::Error;
+};
+
 // Appends one section for the table to the data file: the header, the column
 // name, type and subtype lines, then one record line per row (and the lines of
 // its text blobs). A table without rows, or whose columns are all left out,
@@ -48,9 +56,12 @@ public:
 // row and at most four times a second in between; a set stop flag is seen
 // every 256 rows and ends the table with ExportStopped.
 //
-// A failing catalogue statement or data statement writes an error line to the
-// program's and the task's error files; the first then raises, the second
-// leaves the table out. Any other failure raises after the query and the file
+// A failing catalogue statement or data statement (also one that fails while
+// its rows are read, before any of the section is written) writes an error
+// line (with the database's own message) to the program's and the task's
+// error files and raises vantreo::Error: the table is left out and the file
+// stays whole. A failure of the file or of its spool, or any failure once the
+// section has begun, raises DataFileIncomplete after the query and the file
 // are closed.
 void ExportTable(AppContext& context, Query& query, const ExportTableRequest& request);
 

@@ -74,6 +74,11 @@ void Query::setSql(const QString& sql)
     sql_ = sql;
 }
 
+bool Query::databaseOpen() const
+{
+    return database_ && database_->isOpen();
+}
+
 Database& Query::requireOpenDatabase() const
 {
     if (!database_ || !database_->isOpen())

@@ -46,6 +46,8 @@ public:
     // (under Isolation::Snapshot it matches the rows this query delivers).
     qint64 countRows();
     bool isOpen() const { return cursor_ != nullptr; }
+    // True when the connection the query runs on is open.
+    bool databaseOpen() const;
     bool eof() const { return eof_; }
     // Moves to the next row; eof() tells when there is none.
     void next();

@@ -8,6 +8,18 @@
 
 namespace vantreo {
 
+namespace {
+
+// A database's message never shows the password, should it ever quote it.
+QString WithoutSecret(QString text, const QString& password)
+{
+    if (!password.isEmpty())
+        text.replace(password, "***");
+    return text;
+}
+
+} // namespace
+
 TaskDatabases::TaskDatabases(AppContext& context)
     : context_(context),
       connections_{{{'B', Key::DbFilenameBackEnd, Texts::BackEndLabel, {}, nullptr, {}},
@@ -52,12 +64,19 @@ bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool 
     }
 
     size_t reached = 0;
+    QString reason;
     try {
         for (; reached < connections_.size(); ++reached) {
             Connection& c = connections_[reached];
             if (open) {
-                if (!c.path.isEmpty() && connectAllowed)
-                    c.database.open();
+                if (!c.path.isEmpty() && connectAllowed) {
+                    try {
+                        c.database.open();
+                    } catch (const Error& e) {
+                        reason = e.text();
+                        throw;
+                    }
+                }
                 logStatus(task, caption, c, c.database.isOpen() ? Texts::Connected : Texts::NotConnected);
             } else {
                 c.database.close();
@@ -67,14 +86,23 @@ bool TaskDatabases::ConnectTaskDatabases(int task, const QString& caption, bool 
         reportConnections();
         return true;
     } catch (const std::exception&) {
-        // The reason is not reported further: every connection that is not open says so.
-        for (Connection& c : connections_) {
-            if (!c.database.isOpen()) {
-                try {
+        // Every connection that is not open says so; the one that failed says
+        // why, in the database's own words, in the log and the error files.
+        for (size_t i = 0; i < connections_.size(); ++i) {
+            Connection& c = connections_[i];
+            if (c.database.isOpen())
+                continue;
+            try {
+                if (i == reached && !reason.isEmpty()) {
+                    const QString line = statusMessage(c, Texts::NotConnected) + " (" +
+                                         WithoutSecret(reason.simplified(), login.password) + ")";
+                    context_.logLine(task, caption, line);
+                    context_.logErrorLine(task, context_.logger.SubjectLine(caption, line));
+                } else {
                     logStatus(task, caption, c, Texts::NotConnected);
-                } catch (const std::exception&) {
-                    // A log folder that cannot be made must not turn this into a crash.
                 }
+            } catch (const std::exception&) {
+                // A log folder that cannot be made must not turn this into a crash.
             }
         }
         // The run will not use the connections opened before the failure: close them
@@ -125,10 +153,14 @@ void TaskDatabases::reportConnections()
     context_.frontEnd.showTaskConnections(open);
 }
 
+QString TaskDatabases::statusMessage(const Connection& c, const char* status)
+{
+    return QString("- ") + Texts::DatabaseText + c.logLabel + c.path + " " + status;
+}
+
 void TaskDatabases::logStatus(int task, const QString& caption, const Connection& c, const char* status)
 {
-    context_.logLine(task, caption,
-                     QString("- ") + Texts::DatabaseText + c.logLabel + c.path + " " + status);
+    context_.logLine(task, caption, statusMessage(c, status));
 }
 
 TaskDatabases::Connection& TaskDatabases::connection(QChar letter)

@@ -29,7 +29,9 @@ public:
     // Opens (open = true) or closes the four connections and logs one line per
     // connection under the task's caption ("<n>.<task name>"). Returns false in
     // the Morgaset mode (nothing touched, nothing logged) and when a connection
-    // could not be opened; never raises.
+    // could not be opened; never raises. The connection that could not be
+    // opened gives the database's reason beside its "Not Connected" (never the
+    // password), in the log and the error files.
     bool ConnectTaskDatabases(int task, bool open);
     bool ConnectTaskDatabases(int task, const QString& caption, bool open);
 
@@ -61,6 +63,7 @@ private:
     };
 
     Connection& connection(QChar letter);
+    static QString statusMessage(const Connection& connection, const char* status);
     void logStatus(int task, const QString& caption, const Connection& connection, const char* status);
     void reportConnections();
 

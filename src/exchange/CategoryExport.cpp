@@ -54,32 +54,47 @@ private:
     QString state_;
 };
 
+enum class Change { Changed, Unchanged, Failed };
+
 // The change test: the latest date lies in the frame. A failing statement is
-// reported and counts as unchanged.
-bool Changed(Query& query, const QString& sql, const ExportFrame& frame, const ExportLogSink& log)
+// reported with the database's message; the table is not sent.
+Change Changed(Query& query, const QString& sql, const ExportFrame& frame, const ExportLogSink& log)
 {
     query.setSql(sql);
     try {
         query.open();
         const bool changed = !query.eof() && !query.isNull(0) && InFrame(frame, query.dateTime(0));
         query.close();
-        return changed;
-    } catch (const Error&) {
-        log.statementFailed(query.sql());
+        return changed ? Change::Changed : Change::Unchanged;
+    } catch (const Error& failure) {
+        log.statementFailed(query.sql(), failure.text());
         query.close();
-        return false;
+        return Change::Failed;
     }
 }
 
+// The table's statement, empty when nothing is to be sent; `failed` when the change test failed.
 QString SelectFor(const CategoryInfo& category, const QString& table, ExportMode mode,
-                  const CategoryExportInput& input, Query& query, const ExportLogSink& log)
+                  const CategoryExportInput& input, Query& query, const ExportLogSink& log, bool& failed)
 {
+    failed = false;
     const TableStatement statement = BuildTableStatement(category, table, mode, input.frame, input.stores);
-    if (statement.select.isEmpty())
-        return {};
-    if (!statement.changeTest.isEmpty() && !Changed(query, statement.changeTest, input.frame, log))
-        return {};
-    return statement.select;
+    if (statement.select.isEmpty() || statement.changeTest.isEmpty())
+        return statement.select;
+    switch (Changed(query, statement.changeTest, input.frame, log)) {
+    case Change::Changed: return statement.select;
+    case Change::Unchanged: return {};
+    case Change::Failed: break;
+    }
+    failed = true;
+    return {};
+}
+
+QString reasonOf(const std::exception& failure)
+{
+    if (const auto* error = dynamic_cast<const Error*>(&failure))
+        return error->text();
+    return QString::fromLocal8Bit(failure.what());
 }
 
 void CloseAll(const QueryQuartet& queries)
@@ -96,13 +111,33 @@ QString CategoryLogMessage(const CategoryInfo& category, const QString& modeLett
     return QString("  - ") + category.exportCaption + " (" + modeLetter + ")... " + state;
 }
 
-CategoryExportResult ExportCategories(const CategoryExportInput& input, const QueryQuartet& queries,
-                                      const TableWriter& writer, const ExportLogSink& log,
-                                      const std::atomic_bool& stop)
+QStringList CategoriesWithoutDatabase(const CategoryExportInput& input, const QueryQuartet& queries)
 {
+    QStringList missing;
     for (const CategoryInfo* category : CategoriesInExportOrder()) {
-        if (stop)
-            return CategoryExportResult::Stopped;
+        const std::optional<ExportMode> mode = ReadExportMode(input.modeText(*category));
+        if (mode && *mode != ExportMode::None && !queries.of(category->database).databaseOpen())
+            missing << QString(category->exportCaption) + " (" + QChar::fromLatin1(category->database) + ")";
+    }
+    return missing;
+}
+
+CategoryExportOutcome ExportCategories(const CategoryExportInput& input, const QueryQuartet& queries,
+                                       const TableWriter& writer, const ExportLogSink& log,
+                                       const std::atomic_bool& stop)
+{
+    CategoryExportOutcome outcome;
+    // A table's reason, to the error files under the task's caption.
+    const auto tableFailed = [&](const QString& table, const QString& reason) {
+        ++outcome.failedTables;
+        if (log.writeErrorLine)
+            log.writeErrorLine(log.lineHead() + "\"" + input.taskCaption + "\"   - " + table + ": " + reason);
+    };
+    for (const CategoryInfo* category : CategoriesInExportOrder()) {
+        if (stop) {
+            outcome.result = CategoryExportResult::Stopped;
+            return outcome;
+        }
         const QString text = input.modeText(*category);
         const std::optional<ExportMode> mode = ReadExportMode(text);
         if (!mode)
@@ -136,10 +171,20 @@ CategoryExportResult ExportCategories(const CategoryExportInput& input, const Qu
                     stopped = true;
                     break;
                 }
+                bool changeTestFailed = false;
                 planned.select = summary ? SummaryMeasureStatement({planned.table, planned.letter.mid(2)},
                                                                    input.stores.storeCode, input.stores.terminalCode,
                                                                    input.frame.exportDate)
-                                         : SelectFor(*category, planned.table, *mode, input, query, log);
+                                         : SelectFor(*category, planned.table, *mode, input, query, log,
+                                                     changeTestFailed);
+                if (changeTestFailed) {
+                    // Not known whether it changed: it is not sent, and that is an error, not "Nil".
+                    line.start();
+                    line.mark("Error");
+                    exported = true;
+                    ++outcome.failedTables;
+                    continue;
+                }
                 if (planned.select.isEmpty()) {
                     if (!exported) {
                         line.start();
@@ -153,9 +198,21 @@ CategoryExportResult ExportCategories(const CategoryExportInput& input, const Qu
                     writer(query, {input.dataFile, input.task, planned.table, planned.select, planned.letter,
                                    category->exportCaption, modeLetter, input.frame.exportDate});
                     line.mark("Ok");
-                } catch (const std::exception&) {
+                } catch (const DataFileIncomplete& failure) {
+                    // The file itself failed: nothing more can go into it.
+                    line.mark("Error");
+                    if (log.writeErrorLine)
+                        log.writeErrorLine(log.lineHead() + "\"" + input.taskCaption + "\"   - " + planned.table +
+                                           ": " + failure.text());
+                    throw;
+                } catch (const std::exception& failure) {
                     // A table cut short by a stop did not fail.
-                    line.mark(stop ? "Stopped" : "Error");
+                    if (stop) {
+                        line.mark("Stopped");
+                    } else {
+                        line.mark("Error");
+                        tableFailed(planned.table, reasonOf(failure));
+                    }
                 }
             }
         } catch (...) {
@@ -166,10 +223,12 @@ CategoryExportResult ExportCategories(const CategoryExportInput& input, const Qu
         }
         CloseAll(queries);
         line.write();
-        if (stopped)
-            return CategoryExportResult::Stopped;
+        if (stopped) {
+            outcome.result = CategoryExportResult::Stopped;
+            return outcome;
+        }
     }
-    return CategoryExportResult::Completed;
+    return outcome;
 }
 
 } // namespace vantreo

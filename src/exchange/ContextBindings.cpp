@@ -10,7 +10,10 @@ ExportLogSink TaskExportLog(AppContext& context, int task)
             [&context, task](const QString& line) {
                 context.logger.WriteLog(context.mainLogFile, context.taskLogFile(task), line);
             },
-            [&context, task](const QString& statement) { WriteStatementError(context, task, statement); }};
+            [&context, task](const QString& statement, const QString& reason) {
+                WriteStatementError(context, task, statement, reason);
+            },
+            [&context, task](const QString& line) { context.logErrorLine(task, line); }};
 }
 
 TableWriter ExportTableWriter(AppContext& context, const std::atomic_bool* stop, DataFileOutput* output)

@@ -3,11 +3,13 @@
 #include "exchange/CategoryExport.h"
 #include "exchange/ContextBindings.h"
 #include "exchange/ExportCatalogue.h"
+#include "definition/RunReport.h"
 #include "definition/RunRequest.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/LinkKey.h"
+#include "shell/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,8 @@ ProcessOutRequest MakeProcessOutRequest(RunRequest& run)
     request.manualPeriod = ChosenManualPeriod(run);
     request.stop = run.stop.get();
     request.dateSuffix = &run.datDateSuffix;
+    request.exportedDataFile = &run.exportedDataFile;
+    request.report = &run.report;
     return request;
 }
 
@@ -87,6 +91,9 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
     context.logLine(task, request.caption, TimeFrameLogMessage(frame, context.regional));
     context.logLine(task, request.caption, ProcessingOutLogMessage(names.dataFile));
 
+    if (request.exportedDataFile)
+        request.exportedDataFile->clear();
+
     CategoryExportInput input;
     input.dataFile = names.dataFile;
     input.task = task;
@@ -95,6 +102,12 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
     input.stores = StoreSettingsOf(definition);
     input.svrKirrelSummary = request.svrKirrelSummary;
     input.modeText = [&definition](const CategoryInfo& category) { return definition.categoryText(category); };
+
+    // A chosen category whose database is not open would leave its tables out
+    // of a file that looks complete: no file is made at all.
+    const QStringList unreachable = CategoriesWithoutDatabase(input, queries);
+    if (!unreachable.isEmpty())
+        throw Error(QString(Texts::CategoriesNotConnected) + unreachable.join(", "));
 
     const std::atomic_bool never{false};
     const std::atomic_bool& stop = request.stop ? *request.stop : never;
@@ -109,13 +122,19 @@ ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, co
         separated.definition = &request.definition;
         packing(query, separated);
     };
-    const CategoryExportResult result = ExportCategories(input, queries, writer, TaskExportLog(context, task), stop);
-    if (result == CategoryExportResult::Stopped)
+    const CategoryExportOutcome outcome =
+        ExportCategories(input, queries, writer, TaskExportLog(context, task), stop);
+    if (outcome.result == CategoryExportResult::Stopped)
         return ProcessOutResult::Stopped;
+    if (request.report)
+        request.report->itemsFailed(outcome.failedTables, "table");
     // An ExportTable call that got past the column catalogue began the file,
     // even when every table was empty.
-    if (packer.begun())
+    if (packer.begun()) {
         packer.finish();
+        if (request.exportedDataFile)
+            *request.exportedDataFile = names.dataFile;
+    }
     return ProcessOutResult::Completed;
 }
 

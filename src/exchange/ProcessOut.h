@@ -9,6 +9,7 @@
 namespace vantreo {
 
 class AppContext;
+class RunReport;
 struct QueryQuartet;
 struct RunRequest;
 
@@ -29,6 +30,10 @@ struct ProcessOutRequest {
     const std::atomic_bool* stop = nullptr;
     // Receives the run's date suffix as soon as it is known, for the transfer step of the same run.
     QString* dateSuffix = nullptr;
+    // Receives the data file's path once it is packed under its name.
+    QString* exportedDataFile = nullptr;
+    // Hears of tables left out because their statement failed ("table" items).
+    RunReport* report = nullptr;
 };
 
 enum class ProcessOutResult {
@@ -42,10 +47,15 @@ enum class ProcessOutResult {
 // removes an old data file and archive, logs the time frame and the file,
 // walks the categories, and packs the file (scrambled first when the task
 // says so) under its own name, sealed with the task's link key when it has
-// one. Packing runs beside the export, on a second thread; the data file's name only ever holds a complete archive, and a
-// stopped or failed run leaves nothing under it. Raises vantreo::Error when
-// the folder cannot be created, the file number is not an integer, a mode
-// cannot be read, the stored link key cannot be read, or packing fails.
+// one. Packing runs beside the export, on a second thread; the data file's
+// name only ever holds a complete archive, and a stopped or failed run leaves
+// nothing under it. Raises vantreo::Error when no complete data file can be
+// made: the folder cannot be created, the file number is not an integer, a
+// mode cannot be read, the stored link key cannot be read, a chosen
+// category's database is not open, the file cannot be written (a full disk)
+// or a section was cut, or packing fails. A table whose
+// statement fails is left out of a file that stays whole, and counted in the
+// request's report.
 ProcessOutResult ProcessOut(AppContext& context, const QueryQuartet& queries, const ProcessOutRequest& request);
 
 // The manual-run period of the run, when the operator (or the scheduler's default) chose one.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <system_error>
 
 namespace vantreo {
 
@@ -152,14 +153,17 @@ bool DeleteFileOrWarn(Pause& pause, FrontEnd& frontEnd, const QString& path)
     return deleted;
 }
 
-bool CopyFileRetry(Pause& pause, const QString& source, const QString& destination)
+bool CopyFileRetry(Pause& pause, const QString& source, const QString& destination, QString* reason)
 {
-    if (!IsLocalFile(source))
+    if (!IsLocalFile(source)) {
+        if (reason)
+            *reason = QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message());
         return false;
+    }
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (LocalEntryExists(destination))
             RemoveLocalFile(destination);
-        if (CopyLocalFile(source, destination))
+        if (CopyLocalFile(source, destination, reason))
             return true;
         if (attempt < 3)
             pause.wait(1000);

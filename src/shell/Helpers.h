@@ -32,7 +32,8 @@ QTime ParseTimeOfDay(QString text, QChar separator);
 bool AppendLine(const QString& path, const QString& line);
 bool DeleteFileRetry(Pause& pause, const QString& path);
 bool DeleteFileOrWarn(Pause& pause, FrontEnd& frontEnd, const QString& path);
-bool CopyFileRetry(Pause& pause, const QString& source, const QString& destination);
+// `reason`, when given, receives why the last attempt failed.
+bool CopyFileRetry(Pause& pause, const QString& source, const QString& destination, QString* reason = nullptr);
 // Size of the first file matching `path` (wildcards allowed in the name), -1 when none.
 qint64 LocalFileSize(const QString& path);
 // Writes a scrambled copy; applying it twice with the same key restores the bytes.

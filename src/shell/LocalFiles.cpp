@@ -42,9 +42,13 @@ bool RemoveLocalFile(const QString& path)
     return !QFileInfo(path).isDir() && QFile::remove(path);
 }
 
-bool CopyLocalFile(const QString& source, const QString& destination)
+bool CopyLocalFile(const QString& source, const QString& destination, QString* reason)
 {
-    return QFile::copy(source, destination);
+    QFile file(source);
+    const bool copied = file.copy(destination);
+    if (!copied && reason)
+        *reason = file.errorString();
+    return copied;
 }
 
 #else
@@ -88,18 +92,24 @@ bool RemoveLocalFile(const QString& path)
     return ::unlink(LocalPathBytes(path).constData()) == 0;
 }
 
-bool CopyLocalFile(const QString& source, const QString& destination)
+bool CopyLocalFile(const QString& source, const QString& destination, QString* reason)
 {
-    if (LocalEntryExists(destination))
+    if (LocalEntryExists(destination)) {
+        if (reason)
+            *reason = QString::fromStdString(std::make_error_code(std::errc::file_exists).message());
         return false;
+    }
     const std::filesystem::path from(LocalPathBytes(source).toStdString());
     const std::filesystem::path to(LocalPathBytes(destination).toStdString());
     // copy_file checks every write and the close. Whatever it left of a failed
     // copy is its own: the destination did not exist before.
     std::error_code error;
     const bool copied = std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, error) && !error;
-    if (!copied)
+    if (!copied) {
         ::unlink(to.c_str());
+        if (reason)
+            *reason = QString::fromStdString(error.message());
+    }
     return copied;
 }
 

@@ -17,6 +17,7 @@ qint64 SizeOfLocalFile(const QString& path);
 bool RemoveLocalFile(const QString& path);
 // Copies the bytes into a new file; false, with no partial copy left, when the
 // source cannot be read, the destination exists or a write (or the close) fails.
-bool CopyLocalFile(const QString& source, const QString& destination);
+// `reason`, when given, receives the system's reason for a failure.
+bool CopyLocalFile(const QString& source, const QString& destination, QString* reason = nullptr);
 
 } // namespace vantreo

@@ -25,16 +25,16 @@ Logger::Logger(const Clock& clock, const RegionalSettings& regional, FrontEnd& f
 {
 }
 
-void Logger::noteWrite(bool written, const QString& file)
+bool Logger::noteWrite(bool written)
 {
     if (written) {
         writeFailureShown_ = false;
-        return;
+        return false;
     }
     if (writeFailureShown_)
-        return;
+        return false;
     writeFailureShown_ = true;
-    frontEnd_.showError(QString(Texts::CannotWriteLog) + QDir::toNativeSeparators(file));
+    return true;
 }
 
 QString Logger::LogLineHead() const
@@ -54,28 +54,45 @@ void Logger::WriteLog(const QString& mainFile, const QString& taskFile, const QS
             frontEnd_.logLineWritten(line);
         return;
     }
-    QMutexLocker lock(&mutex_);
-    const QDate today = clock_.now().date();
+    // The files are written under the lock; the front end hears of it only
+    // after the lock is released. On the window's thread a report of a failed
+    // write is a modal box: held under the lock, it would keep every other
+    // line (and a stop) waiting until someone clicks it.
     QString datedMain;
+    QString unwritable;
+    bool mainWritten = false;
     std::optional<Error> failure;
-    if (!mainFile.isEmpty() && !line.isEmpty()) {
-        datedMain = DatedFileName(mainFile, today);
-        try {
-            noteWrite(AppendLine(datedMain, line), datedMain);
-            frontEnd_.logLineWritten(line);
-        } catch (const Error& e) {
-            failure = e;
+    {
+        QMutexLocker lock(&mutex_);
+        const QDate today = clock_.now().date();
+        if (!mainFile.isEmpty() && !line.isEmpty()) {
+            datedMain = DatedFileName(mainFile, today);
+            try {
+                mainWritten = true;
+                if (noteWrite(AppendLine(datedMain, line)))
+                    unwritable = datedMain;
+            } catch (const Error& e) {
+                mainWritten = false;
+                failure = e;
+            }
         }
-    }
-    if (!failure && !taskFile.isEmpty() && !line.isEmpty()) {
-        try {
-            const QString datedTask = DatedFileName(taskFile, today);
-            noteWrite(AppendLine(datedTask, line), datedTask);
-        } catch (const Error& e) {
-            failure = e;
+        if (!failure && !taskFile.isEmpty() && !line.isEmpty()) {
+            try {
+                const QString datedTask = DatedFileName(taskFile, today);
+                if (noteWrite(AppendLine(datedTask, line)) && unwritable.isEmpty())
+                    unwritable = datedTask;
+            } catch (const Error& e) {
+                failure = e;
+            }
         }
+        if (!datedMain.isEmpty() && !QFileInfo::exists(datedMain))
+            datedMain.clear();
     }
-    frontEnd_.showLogFile(!datedMain.isEmpty() && QFileInfo::exists(datedMain) ? datedMain : QString());
+    if (mainWritten)
+        frontEnd_.logLineWritten(line);
+    if (!unwritable.isEmpty())
+        frontEnd_.showError(QString(Texts::CannotWriteLog) + QDir::toNativeSeparators(unwritable));
+    frontEnd_.showLogFile(datedMain);
     if (failure)
         throw *failure;
 }

@@ -15,6 +15,7 @@ QString DatedFileName(const QString& file, const QDate& day);
 // Writes every log and error line. A line goes to the dated program-wide file
 // and, for task lines, to the task's dated file, each by one open-append-close;
 // the mutex keeps lines of the worker and the window threads whole and in order.
+// The front end is told after the mutex is released, never under it.
 class Logger {
 public:
     Logger(const Clock& clock, const RegionalSettings& regional, FrontEnd& frontEnd);
@@ -33,7 +34,9 @@ public:
     QString SubjectLine(const QString& subject, const QString& message) const;
 
 private:
-    void noteWrite(bool written, const QString& file);
+    // Notes whether a write worked; true when its failure is to be reported
+    // now (the first failure after a line got through).
+    bool noteWrite(bool written);
 
     const Clock& clock_;
     const RegionalSettings& regional_;

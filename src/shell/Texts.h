@@ -73,6 +73,12 @@ inline constexpr const char* SourceDeleteError = "Source Delete Error";
 inline constexpr const char* SourcePathNotFound = "Source Path Not Found";
 inline constexpr const char* DestinationPathNotFound = "Destination Path Not Found";
 inline constexpr const char* FtpToFtpNotAvailable = "FTP To FTP Not Available";
+// Why a copy failed, when its destination folder is missing.
+inline constexpr const char* NoSuchDirectory = "No such directory";
+// A source flagged for deletion that stays, and why.
+inline constexpr const char* SourceKept = "Source Kept";
+inline constexpr const char* KeptDestinationDiffers = "a destination holds a different file under this name";
+inline constexpr const char* KeptChangedSinceSent = "changed since it was sent: kept for the next run";
 inline constexpr const char* Host = "Host";
 inline constexpr const char* Total = "Total";
 inline constexpr const char* Files = "Files";
@@ -83,6 +89,8 @@ inline constexpr const char* ConnectFail = "Connect Fail";
 inline constexpr const char* Disconnect = "Disconnect";
 inline constexpr const char* Connected = "Connected";
 inline constexpr const char* NotAValidInteger = "'%1' is not a valid integer value";
+// An endpoint list whose stored count is more than the editor can make.
+inline constexpr const char* EndpointCountCut = "%1 %2 is more than %3: only the first %3 entries are read";
 
 // FTP progress display and FTP connection errors.
 inline constexpr const char* ProgressDisconnected = "Disconnected";
@@ -122,6 +130,8 @@ inline constexpr const char* SvrKirrelLabel = " SvrKirrel ";
 inline constexpr const char* KirrelLabel = " Kirrel ";
 inline constexpr const char* LodrinLabel = " Lodrin ";
 inline constexpr const char* ProcessingOut = "Processing Out";
+// Process Out makes no file when a chosen category's database is not open.
+inline constexpr const char* CategoriesNotConnected = "Database Not Connected for the categories ";
 inline constexpr const char* ProcessingIn = "Processing In";
 inline constexpr const char* SectionOk = "Ok";
 inline constexpr const char* SectionError = "Error";

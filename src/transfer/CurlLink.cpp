@@ -6,6 +6,8 @@
 #include "shell/Texts.h"
 #include "transfer/FtpEvents.h"
 
+#include <QDateTime>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -93,6 +95,8 @@ long onListItem(const void* info, void* self, int)
     item.name = NameFromBytes(QByteArray(file->filename));
     item.isDirectory = file->filetype == CURLFILETYPE_DIRECTORY;
     item.size = (file->flags & CURLFINFOFLAG_KNOWN_SIZE) ? static_cast<qint64>(file->size) : 0;
+    if (file->flags & CURLFINFOFLAG_KNOWN_TIME)
+        item.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(file->time), Qt::UTC);
     static_cast<CurlRequest*>(self)->items << item;
     return CURL_CHUNK_BGN_FUNC_SKIP;
 }

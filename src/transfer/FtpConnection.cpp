@@ -6,6 +6,8 @@
 #include "transfer/FtpEvents.h"
 #include "transfer/TransferPaths.h"
 
+#include <QDateTime>
+
 #include <curl/curl.h>
 
 namespace vantreo {
@@ -37,6 +39,10 @@ bool parseMlsdLine(const QByteArray& line, FtpListItem& item)
             item.isDirectory = type == "dir";
         } else if (key == "size") {
             item.size = value.toLongLong();
+        } else if (key == "modify") {
+            // "YYYYMMDDHHMMSS", perhaps with a fraction; always UTC.
+            item.modified = QDateTime::fromString(QString::fromLatin1(value.left(14)), "yyyyMMddHHmmss");
+            item.modified.setTimeSpec(Qt::UTC);
         }
     }
     return true;

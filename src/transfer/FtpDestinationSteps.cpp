@@ -3,6 +3,8 @@
 #include "shell/LocalFiles.h"
 #include "shell/StatusTexts.h"
 #include "shell/Texts.h"
+#include "shell/Error.h"
+#include "transfer/FileIdentity.h"
 #include "transfer/FtpSession.h"
 #include "transfer/LocalEndpoints.h"
 #include "transfer/RemoteFileExists.h"
@@ -10,6 +12,8 @@
 #include "transfer/TransferRun.h"
 
 #include <exception>
+#include <optional>
+#include <system_error>
 
 namespace vantreo {
 
@@ -26,15 +30,36 @@ bool keepsExisting(const FtpSession& session)
 void storeAndReport(TransferRun& run, FtpSession& session, const QString& localPath, const QString& remotePath)
 {
     const bool keep = keepsExisting(session);
+    // Read before the store: the source's deletion later removes only this very file.
+    const std::optional<FileIdentity> identity = ReadLocalIdentity(localPath);
     try {
+        if (!identity)
+            throw Error(QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
         StoreWhole(*session.client, localPath, keep ? FileNameOf(localPath) : remotePath, !keep);
+        run.deliveries.delivered(localPath, *identity);
         run.wait(1000);
         run.log(Texts::Destination, remotePath);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // This file stays at its source; the source's other files still go.
         run.noteFileFailed(localPath);
-        run.logBoth(Texts::DestinationCopyError, remotePath);
+        run.logCopyError(remotePath, QString::fromUtf8(e.what()));
     }
+}
+
+// The server already has a file of this name, which it keeps ("Destination
+// Found"). For a source that is to be deleted it counts as delivered only when
+// it has the same size.
+void foundOnServer(TransferRun& run, bool sourceDeleted, const QString& localPath, const FtpListItem& remote,
+                   const QString& remotePath)
+{
+    if (sourceDeleted) {
+        const std::optional<FileIdentity> identity = ReadLocalIdentity(localPath);
+        if (identity && identity->size == remote.size)
+            run.deliveries.delivered(localPath, *identity);
+        else
+            run.deliveries.differs(localPath);
+    }
+    run.logBoth(Texts::DestinationFound, remotePath);
 }
 
 // The first part of the pair once connected: enter the folder when files are kept.
@@ -69,12 +94,14 @@ void FileToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint& sour
         if (reachWorkingDirectory(run, session, source)) {
             session.client->prepareProgress(source, LocalFileSize(source));
             run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), std::nullopt, source, remotePath));
+            std::optional<FtpListItem> found;
             if (!IsLocalFile(source)) {
+                run.noteSourceMissing(source);
                 run.logBoth(Texts::SourceNotFound, source);
                 run.logBoth(Texts::Destination, remotePath);
-            } else if (keepsExisting(session) && RemoteFileExists(*session.client, FileNameOf(source))) {
+            } else if (keepsExisting(session) && (found = FindRemoteFile(*session.client, FileNameOf(source)))) {
                 run.logBoth(Texts::Source, source);
-                run.logBoth(Texts::DestinationFound, remotePath);
+                foundOnServer(run, sourceFile.deleteOrReplace, source, *found, remotePath);
             } else {
                 run.log(Texts::Source, source);
                 storeAndReport(run, session, source, remotePath);
@@ -95,7 +122,6 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint&
     session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
     session.pathFailed = false;
     const QStringList entries = ListSourceDirectory(sourceDirectory);
-    run.noteFilesOffered(entries);
     OpenFtpSession(run, factory, session, kDestinationSide);
     if (!session.connected())
         return;
@@ -114,17 +140,20 @@ void DirectoryToFtp(TransferRun& run, FtpClientFactory& factory, const Endpoint&
                     run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), files.next(), path,
                                                  remotePath));
                     run.trayFor(static_cast<int>(k - 1));
-                    if (keepsExisting(session) && RemoteFileExists(*session.client, FileNameOf(path))) {
-                        run.logBoth(Texts::DestinationFound, remotePath);
-                        continue;
+                    if (keepsExisting(session)) {
+                        if (const auto found = FindRemoteFile(*session.client, FileNameOf(path))) {
+                            foundOnServer(run, source.deleteOrReplace, path, *found, remotePath);
+                            continue;
+                        }
                     }
                     storeAndReport(run, session, path, remotePath);
                 }
                 if (run.stopRequested())
                     run.sourceFailed = true;
             }
-        } catch (const std::exception&) {
-            run.sourceFailed = true;
+        } catch (const std::exception& e) {
+            run.failStep(QString(Texts::DestinationCopyError) + " " + sourceDirectory + ": " +
+                         QString::fromUtf8(e.what()));
             run.logBoth(Texts::DestinationCopyError, sourceDirectory);
         }
     } catch (...) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 namespace vantreo {
@@ -8,6 +9,7 @@ struct FtpListItem {
     QString name;     // as the server lists it; the caller checks it before building paths
     qint64 size = 0;  // 0 when the listing gives none
     bool isDirectory = false;
+    QDateTime modified; // UTC; invalid when the listing gives none
 };
 
 } // namespace vantreo

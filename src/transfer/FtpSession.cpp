@@ -38,6 +38,7 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
     const Endpoint& site = session.site;
     // An SFTP site may log in with its key file instead of a password.
     const bool login = !site.password.isEmpty() || (site.security == LinkSecurity::Sftp && !site.keyFile.isEmpty());
+    QString reason = site.security == LinkSecurity::Sftp ? Texts::SftpBadSettings : Texts::FtpBadSettings;
     QString notVerified;
     if (!site.host.isEmpty() && !site.portText.isEmpty() && !site.user.isEmpty() && login) {
         if (!site.portValid)
@@ -56,17 +57,18 @@ void OpenFtpSession(TransferRun& run, FtpClientFactory& factory, FtpSession& ses
             settings.keyPassphrase = site.keyPassphrase;
             session.client->connect(settings);
         } catch (const ServerNotVerified& e) {
-            run.sourceFailed = true;
             notVerified = e.text();
-        } catch (const std::exception&) {
-            run.sourceFailed = true;
+            reason = notVerified;
+        } catch (const std::exception& e) {
+            reason = QString::fromLocal8Bit(e.what());
         }
     }
     // The clear password is not needed again; do not keep it.
     session.site.password.clear();
     session.site.keyPassphrase.clear();
     if (!session.client->isConnected()) {
-        run.sourceFailed = true;
+        // The client's reasons never carry the password.
+        run.failStep(eventLine(session, side, Texts::ConnectFail) + ": " + reason);
         ReportConnectFail(run, session, side);
         // Why the server was not trusted; the step then fails the run.
         if (!notVerified.isEmpty()) {
@@ -88,8 +90,10 @@ void EnterWorkingDirectory(TransferRun& run, FtpSession& session, const char* si
         try {
             session.client->changeDir(segment);
         } catch (const std::exception&) {
-            run.sourceFailed = true;
             session.pathFailed = true;
+            run.failStep(session.site.host + " " +
+                         (QString(side) == kSourceSide ? Texts::SourcePathNotFound : Texts::DestinationPathNotFound) +
+                         " " + session.workingDirectory);
             run.logBoth(Texts::Source, pairSource);
             run.logBoth(QString(side) == kSourceSide ? Texts::SourcePathNotFound : Texts::DestinationPathNotFound,
                         session.workingDirectory);

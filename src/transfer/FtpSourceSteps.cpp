@@ -8,6 +8,7 @@
 #include "transfer/TransferRun.h"
 
 #include <exception>
+#include <optional>
 
 namespace vantreo {
 
@@ -23,6 +24,33 @@ QString printable(QString name)
     return name;
 }
 
+// Deletes one listed file once every destination received it, and only while
+// the server lists it with the size and time it had when it was fetched. False
+// when it stays. Raises when the server refuses.
+bool deleteIfUnchanged(TransferRun& run, FtpSession& session, const QString& name, const QString& path)
+{
+    if (run.fileFailed(name) || !IsPlainFileName(name))
+        return false;
+    if (run.deliveries.isDiffering(name)) {
+        run.logBoth(Texts::SourceKept, path + " (" + Texts::KeptDestinationDiffers + ")");
+        return false;
+    }
+    const std::optional<FileIdentity> fetched = run.deliveries.deliveredEverywhere(name);
+    if (!fetched)
+        return false;
+    for (const FtpListItem& item : session.client->list()) {
+        if (item.isDirectory || item.name != name)
+            continue;
+        if (!(ListedIdentity(item) == *fetched)) {
+            run.log(Texts::SourceKept, path + " (" + Texts::KeptChangedSinceSent + ")");
+            return false;
+        }
+        session.client->remove(name);
+        return true;
+    }
+    return false; // gone already
+}
+
 } // namespace
 
 void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& site, FtpSource& source)
@@ -33,6 +61,7 @@ void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& 
     session.pathFailed = false;
     source.names.clear();
     source.sizes.clear();
+    source.identities.clear();
     OpenFtpSession(run, factory, session, kSourceSide);
     if (!session.connected())
         return;
@@ -47,9 +76,11 @@ void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& 
                 continue;
             source.names << item.name;
             source.sizes << item.size;
+            source.identities << ListedIdentity(item);
         }
-    } catch (const std::exception&) {
-        run.sourceFailed = true;
+    } catch (const std::exception& e) {
+        run.failStep(session.site.host + " " + kSourceSide + " " + Texts::ConnectFail + ": " +
+                     QString::fromUtf8(e.what()));
         ReportConnectFail(run, session, kSourceSide);
     }
 }
@@ -83,7 +114,15 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destina
             const StatusTexts::FileOfFolder file{k, n};
             run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), file, remote, local));
             run.trayFor(static_cast<int>(k - 1));
+            const FileIdentity& listed = source.identities[k - 1];
             if (IsLocalFile(local) && destination.keepExisting) {
+                // For a source that is to be deleted, a local file of another size is not this one.
+                if (session.site.deleteOrReplace) {
+                    if (SizeOfLocalFile(local) == listed.size)
+                        run.deliveries.delivered(name, listed);
+                    else
+                        run.deliveries.differs(name);
+                }
                 run.logBoth(Texts::DestinationFound, local);
                 continue;
             }
@@ -91,16 +130,18 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destina
                 // Flag "T" replaces the local file when the whole download is in;
                 // any other flag refuses to overwrite it.
                 RetrieveWhole(*session.client, name, local, destination.deleteOrReplace);
+                run.deliveries.delivered(name, listed);
                 run.wait(1000);
                 run.log(Texts::Destination, local);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 // This file stays on the server; the others still go.
                 run.noteFileFailed(name);
-                run.logBoth(Texts::DestinationCopyError, local);
+                run.logCopyError(local, QString::fromUtf8(e.what()));
+                run.failIfNoFolder(directory);
             }
         }
-    } catch (const std::exception&) {
-        run.sourceFailed = true;
+    } catch (const std::exception& e) {
+        run.failStep(QString(Texts::DestinationCopyError) + " " + directory + ": " + QString::fromUtf8(e.what()));
         run.logBoth(Texts::DestinationCopyError, directory);
     }
 }
@@ -122,10 +163,8 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
                 const QString path = session.workingDirectory + "/" + printable(name);
                 run.status(StatusTexts::Delete(HostStatusHead(session), {k, n}, path));
                 run.trayFor(static_cast<int>(k - 1));
-                if (run.fileFailed(name))
-                    ++kept; // not fetched everywhere: it stays on the server
-                else if (IsPlainFileName(name) && RemoteFileExists(*session.client, name))
-                    session.client->remove(name);
+                if (!deleteIfUnchanged(run, session, name, path))
+                    ++kept; // not fetched everywhere, or changed since: it stays on the server
             }
             // Nothing to say when every file stayed because none could be fetched.
             if (n == 0 || kept < n)
@@ -133,6 +172,7 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
         }
     } catch (const std::exception&) {
         deleteFailed = true;
+        run.noteDeleteFailed();
     }
     CloseFtpSession(run, session, kSourceSide);
     if (deleteFailed)

@@ -3,6 +3,7 @@
 #include "shell/Helpers.h"
 #include "shell/LocalFiles.h"
 #include "shell/NameBytes.h"
+#include "shell/Texts.h"
 #include "transfer/TransferPaths.h"
 
 #include <QFile>
@@ -21,11 +22,8 @@
 namespace vantreo {
 
 #ifndef Q_OS_WIN
-namespace {
-
-// rename(2) that fails with EEXIST instead of replacing. File systems without
-// RENAME_NOREPLACE get a check and a plain rename.
-bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+// File systems without RENAME_NOREPLACE get a check and a plain rename.
+bool RenameWithoutReplacing(const QByteArray& from, const QByteArray& to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
@@ -38,20 +36,31 @@ bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
     }
     return ::rename(from.constData(), to.constData()) == 0;
 }
-
-} // namespace
+#else
+bool RenameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    return QFile::rename(QString::fromUtf8(from), QString::fromUtf8(to));
+}
 #endif
 
-bool PublishCopy(Pause& pause, const QString& source, const QString& destination)
+bool PublishCopy(Pause& pause, const QString& source, const QString& destination, QString* reason)
 {
     const QString temp = TransferTempPath(destination);
-    if (!CopyFileRetry(pause, source, temp)) {
+    const QString folder = temp.left(temp.size() - FileNameOf(temp).size());
+    if (!folder.isEmpty() && !IsLocalFolder(folder)) {
+        if (reason)
+            *reason = Texts::NoSuchDirectory;
+        return false;
+    }
+    if (!CopyFileRetry(pause, source, temp, reason)) {
         RemoveLocalFile(temp);
         return false;
     }
     try {
         MoveIntoPlace(temp, destination, true);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (reason)
+            *reason = e.text();
         return false;
     }
     return true;
@@ -75,7 +84,7 @@ void MoveIntoPlace(const QString& temp, const QString& destination, bool replace
         if (!file.rename(destination))
             failure = file.errorString();
 #else
-        if (!renameWithoutReplacing(from, to))
+        if (!RenameWithoutReplacing(from, to))
             failure = QString::fromLocal8Bit(std::strerror(errno));
 #endif
     }

@@ -6,12 +6,17 @@ namespace vantreo {
 
 bool RemoteFileExists(FtpClient& client, const QString& name)
 {
+    return FindRemoteFile(client, name).has_value();
+}
+
+std::optional<FtpListItem> FindRemoteFile(FtpClient& client, const QString& name)
+{
     const QString wanted = name.toUpper();
     for (const FtpListItem& item : client.list()) {
         if (!item.isDirectory && item.name.toUpper() == wanted)
-            return true;
+            return item;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace vantreo

@@ -18,22 +18,25 @@ namespace {
 void RefuseFtpToFtp(TransferRun& run, const Endpoint& destination)
 {
     const QString directory = WithoutTrailing(destination.workingDirectory, '/');
-    run.sourceFailed = true;
-    run.logBoth(Texts::Host,
-                destination.host + " " + Texts::Destination + " " + directory + " " + Texts::FtpToFtpNotAvailable);
+    const QString value = destination.host + " " + Texts::Destination + " " + directory + " " + Texts::FtpToFtpNotAvailable;
+    run.failStep(QString(Texts::Host) + " " + value);
+    run.logBoth(Texts::Host, value);
 }
 
 } // namespace
 
 TransferEngine::TransferEngine(AppContext& ctx, FtpClientFactory& ftp) : ctx_(ctx), ftp_(ftp) {}
 
-void TransferEngine::TransferFiles(const RunRequest& request)
+void TransferEngine::TransferFiles(RunRequest& request)
 {
     // Each entry is parsed (and its password deciphered) once for the whole run.
     const QList<Endpoint> sources = ParseEndpoints(request.definition.sources);
     const QList<Endpoint> destinations = ParseEndpoints(request.definition.destinations);
     TransferRun run(ctx_, request, static_cast<int>(sources.size() * destinations.size()));
     run.logMessage(Texts::FileTransfer);
+    // A list count no editor could have made is read only up to its limit; said once.
+    for (const QString& note : request.definition.endpointNotes)
+        run.logMessageBoth(note);
 
     for (const Endpoint& source : sources) {
         if (run.stopRequested())
@@ -81,6 +84,7 @@ void TransferEngine::TransferFiles(const RunRequest& request)
                 continue;
             }
             run.pairHandled = true;
+            run.deliveries.pairHandled();
         }
 
         switch (sourceKind) {
@@ -96,6 +100,7 @@ void TransferEngine::TransferFiles(const RunRequest& request)
         case EndpointKind::Unknown:
             break;
         }
+        run.endSource();
     }
     // A server that is not the one its site names is no passing failure: the run says so.
     if (!run.unverifiedServer.isEmpty())

@@ -17,8 +17,12 @@ public:
 
     // Failures of single files are logged and keep their source from being deleted;
     // an error outside them (a port that is not a number) ends the step and is raised.
-    // The lists are those the run read when it started.
-    void TransferFiles(const RunRequest& request);
+    // The lists are those the run read when it started. What went wrong goes to
+    // the request's report: files that were not delivered (or not deleted) as
+    // failed files, a pair or source that could not be served at all (a refused
+    // login, a folder that cannot be entered) as a failure of the step. A source
+    // with nothing to send is no failure.
+    void TransferFiles(RunRequest& request);
 
 private:
     AppContext& ctx_;

@@ -1,12 +1,14 @@
 #include "transfer/TransferRun.h"
 #include "definition/RunRequest.h"
 #include "shell/AppContext.h"
+#include "shell/LocalFiles.h"
+#include "shell/Texts.h"
 
 #include <cmath>
 
 namespace vantreo {
 
-TransferRun::TransferRun(AppContext& ctxIn, const RunRequest& requestIn, int totalIn)
+TransferRun::TransferRun(AppContext& ctxIn, RunRequest& requestIn, int totalIn)
     : ctx(ctxIn), request(requestIn), task(requestIn.task), caption(requestIn.caption), total(totalIn)
 {
 }
@@ -15,22 +17,35 @@ void TransferRun::beginSource()
 {
     sourceFailed = false;
     pairHandled = false;
-    filesOffered.reset();
-    filesFailed.clear();
+    deliveries.clear();
+    deleteFailures_ = 0;
 }
 
-void TransferRun::noteFilesOffered(const QStringList& files)
+void TransferRun::endSource()
 {
-    const QSet<QString> listed(files.begin(), files.end());
-    if (filesOffered)
-        filesOffered->intersect(listed);
-    else
-        filesOffered = listed;
+    request.report.itemsFailed(deliveries.failedCount() + deleteFailures_, "file");
 }
 
-bool TransferRun::wasOffered(const QString& file) const
+void TransferRun::noteSourceMissing(const QString& file)
 {
-    return filesOffered && filesOffered->contains(file);
+    if (!request.exportedDataFile.isEmpty())
+        noteFileFailed(file);
+}
+
+void TransferRun::failStep(const QString& reason)
+{
+    sourceFailed = true;
+    request.report.fail(reason);
+}
+
+void TransferRun::failIfNoFolder(const QString& folder)
+{
+    if (IsLocalFolder(folder))
+        return;
+    QString shown = folder;
+    while (shown.size() > 1 && shown.endsWith('/'))
+        shown.chop(1);
+    failStep(QString(Texts::DestinationCopyError) + " " + shown + " (" + Texts::NoSuchDirectory + ")");
 }
 
 int TransferRun::percentage() const
@@ -43,6 +58,11 @@ void TransferRun::logMessage(const QString& message)
     write("- " + message, false);
 }
 
+void TransferRun::logMessageBoth(const QString& message)
+{
+    write("- " + message, true);
+}
+
 void TransferRun::log(const QString& label, const QString& value)
 {
     write(detail(label, value), false);
@@ -51,6 +71,11 @@ void TransferRun::log(const QString& label, const QString& value)
 void TransferRun::logBoth(const QString& label, const QString& value)
 {
     write(detail(label, value), true);
+}
+
+void TransferRun::logCopyError(const QString& destination, const QString& reason)
+{
+    logBoth(Texts::DestinationCopyError, reason.isEmpty() ? destination : destination + " (" + reason + ")");
 }
 
 QString TransferRun::detail(const QString& label, const QString& value) const

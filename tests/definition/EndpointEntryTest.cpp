@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "definition/EndpointEntry.h"
+#include "definition/TaskDefinition.h"
 #include "definition/TaskKeys.h"
 #include "shell/Helpers.h"
 
@@ -188,4 +189,39 @@ TEST(EndpointLists, EntriesAboveTheCountAreIgnoredAndMissingOnesReadEmpty)
 
     EXPECT_EQ(ReadSources(ctx->settings, 3), QStringList({"*F*->a->T", ""}));
     EXPECT_TRUE(ReadDestinations(ctx->settings, 3).isEmpty());
+}
+
+TEST(EndpointLists, AMistypedCountIsReadUpToWhatTheEditorMakesAndSaidOnce)
+{
+    struct Case {
+        const char* count;
+        qsizetype read;
+        bool said;
+    };
+    const Case cases[] = {{"2000000000", 999, true}, {"1000", 999, true}, {"999", 999, false}, {"-5", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        test::TestInstallation install;
+        install.writeIni(QString("[3_Source]\nSource_File_Count=%1\nSource_File_1=*D*->a->T\n"
+                                 "[3_Destination]\nDestination_File_Count=%1\n")
+                             .arg(c.count));
+        Settings& settings = install.recreate().settings;
+        const QStringList sources = ReadSources(settings, 3);
+        EXPECT_EQ(sources.size(), c.read);
+        EXPECT_EQ(ReadDestinations(settings, 3).size(), c.read);
+        const QStringList notes = EndpointCountNotes(settings, 3);
+        if (c.said) {
+            EXPECT_EQ(notes, QStringList({QString("Source_File_Count %1 is more than 999: only the first 999 entries "
+                                                  "are read").arg(c.count),
+                                          QString("Destination_File_Count %1 is more than 999: only the first 999 "
+                                                  "entries are read").arg(c.count)}));
+        } else {
+            EXPECT_TRUE(notes.isEmpty());
+        }
+        // A run's definition carries the notes; the editor's does not need them.
+        const TaskDefinition run = LoadTaskDefinition(settings, install.context().regional, install.dir(), 3,
+                                                      install.clock.now(), DefinitionDefaults::Run);
+        EXPECT_EQ(run.endpointNotes, notes);
+        EXPECT_EQ(run.sources.size(), c.read);
+    }
 }

@@ -226,13 +226,23 @@ TEST_F(ExportTableTest, AnOnLineSalesMeasureWritesTheFixedSummarySection)
                                                    "Sales_Status = 'NS'"));
 }
 
-TEST_F(ExportTableTest, AFailingDataStatementIsLoggedAndLeavesTheTableOut)
+TEST_F(ExportTableTest, AFailingDataStatementIsLoggedWithItsReasonAndLeavesTheTableOutOfAWholeFile)
 {
-    exportTable(request("MAS_STORE_ZON", "Select * From MAS_STORE_ZON Where NO_SUCH_COLUMN = 1"));
+    try {
+        exportTable(request("MAS_STORE_ZON", "Select * From MAS_STORE_ZON Where NO_SUCH_COLUMN = 1"));
+        ADD_FAILURE() << "the table's failure is not raised";
+    } catch (const DataFileIncomplete& e) {
+        ADD_FAILURE() << "nothing of the section was written, yet: " << e.text().toStdString();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().startsWith("Cannot read the rows of MAS_STORE_ZON: ")) << e.text().toStdString();
+    }
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(test::FileLines(file).isEmpty());
-    EXPECT_EQ(test::TaskErrorText(installation, 7),
-              "15/03/2024 23:30:00   Select * From MAS_STORE_ZON Where NO_SUCH_COLUMN = 1\r\n\r\n");
+    // The statement, then the database's own reason.
+    const QString errors = test::TaskErrorText(installation, 7);
+    EXPECT_TRUE(errors.startsWith("15/03/2024 23:30:00   Select * From MAS_STORE_ZON Where NO_SUCH_COLUMN = 1\r\n15/03/2024 23:30:00   -> "))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Column unknown")) << errors.toStdString();
 }
 
 TEST_F(ExportTableTest, AFailingCatalogueStatementRaisesAfterItsErrorLine)

@@ -165,9 +165,14 @@ TEST_F(ServerTaskDatabasesTest, AStoredWrongPasswordLeavesEverythingClosedAndUnl
     writeIni(kWrongPassword);
     TaskDatabases databases(installation.context());
     EXPECT_FALSE(databases.ConnectTaskDatabases(3, true));
-    EXPECT_EQ(messages(), QStringList({"- Database BackEnd " + backEnd + " Not Connected",
-                                       "- Database SvrKirrel  Not Connected", "- Database Kirrel  Not Connected",
-                                       "- Database Lodrin " + online + " Not Connected"}));
+    const QStringList lines = messages();
+    ASSERT_EQ(lines.size(), 4);
+    // The server's own reason, never the password.
+    EXPECT_TRUE(lines[0].startsWith("- Database BackEnd " + backEnd + " Not Connected (") &&
+                lines[0].contains("password"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), QStringList({"- Database SvrKirrel  Not Connected", "- Database Kirrel  Not Connected",
+                                         "- Database Lodrin " + online + " Not Connected"}));
     EXPECT_FALSE(databases.database('O').isOpen());
     EXPECT_TRUE(filesContaining(kWrongPassword).isEmpty());
 }

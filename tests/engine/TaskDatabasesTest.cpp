@@ -85,11 +85,18 @@ TEST_F(TaskDatabasesTest, ARefusedConnectionStopsTheOthersAndFails)
         QFile::remove(DatedFileName(installation.recreate().taskLogFile(3), installation.clock.now().date()));
         TaskDatabases databases(installation.context());
         EXPECT_FALSE(databases.ConnectTaskDatabases(3, true)) << c.what;
-        EXPECT_EQ(messages(), QStringList({"- Database BackEnd " + backEnd + " Connected",
-                                           "- Database SvrKirrel " + c.second + " Not Connected",
-                                           "- Database Kirrel " + pos + " Not Connected",
-                                           "- Database Lodrin " + pos + " Not Connected"}))
+        const QStringList lines = messages();
+        ASSERT_EQ(lines.size(), 4) << c.what;
+        EXPECT_EQ(lines[0], "- Database BackEnd " + backEnd + " Connected");
+        // The one that failed gives the database's own reason beside its status.
+        const QString refused = "- Database SvrKirrel " + c.second + " Not Connected (";
+        EXPECT_TRUE(lines[1].startsWith(refused) && lines[1].endsWith(")") && lines[1].size() > refused.size() + 1)
+            << lines[1].toStdString();
+        EXPECT_EQ(lines.mid(2), QStringList({"- Database Kirrel " + pos + " Not Connected",
+                                             "- Database Lodrin " + pos + " Not Connected"}))
             << c.what;
+        // The reason goes to the error file as well.
+        EXPECT_TRUE(test::TaskErrorText(installation, 3).contains(lines[1])) << c.what;
         // The run will not use the databases: none stays open.
         EXPECT_FALSE(databases.database('B').isOpen()) << c.what;
     }

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace vantreo {
@@ -60,7 +61,7 @@ protected:
     CategoryExportResult run(const TableWriter& writer)
     {
         QueryQuartet queries{b, f, o, t};
-        return ExportCategories(input, queries, writer, TaskExportLog(installation.context(), 7), stop);
+        return ExportCategories(input, queries, writer, TaskExportLog(installation.context(), 7), stop).result;
     }
     CategoryExportResult run() { return run(ExportTableWriter(installation.context())); }
 
@@ -137,16 +138,21 @@ TEST_F(CategoryExportTest, ChangeTestSendsOnlyWhenTheLatestDateLiesInTheFrame)
     }
 }
 
-TEST_F(CategoryExportTest, AFailingChangeTestIsReportedAndSendsNothing)
+TEST_F(CategoryExportTest, AFailingChangeTestIsReportedWithTheDatabasesReasonAndSendsNothing)
 {
     Query wrong(*online_); // the back-office tables are not there
     QueryQuartet queries{wrong, f, o, t};
     modes["Store_Zone"] = "0,-1,0,0";
-    EXPECT_EQ(ExportCategories(input, queries, ExportTableWriter(installation.context()),
-                               TaskExportLog(installation.context(), 7), stop),
-              CategoryExportResult::Completed);
-    EXPECT_EQ(logLines(), QStringList({"\"7.Send\"   - Store Zone (D)... Nil"}));
-    EXPECT_TRUE(errorText().contains("   Select Max(M_DATE_UPDATE) From MAS_STORE_ZON\r\n"));
+    const CategoryExportOutcome outcome = ExportCategories(input, queries, ExportTableWriter(installation.context()),
+                                                           TaskExportLog(installation.context(), 7), stop);
+    EXPECT_EQ(outcome.result, CategoryExportResult::Completed);
+    EXPECT_EQ(outcome.failedTables, 1);
+    EXPECT_EQ(logLines(), QStringList({"\"7.Send\"   - Store Zone (D)... Error"}));
+    const QString errors = errorText();
+    EXPECT_TRUE(errors.contains("   Select Max(M_DATE_UPDATE) From MAS_STORE_ZON\r\n")) << errors.toStdString();
+    // Firebird's own words follow the statement.
+    EXPECT_TRUE(errors.contains("MAS_STORE_ZON")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Table unknown")) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(input.dataFile));
 }
 
@@ -167,6 +173,58 @@ TEST_F(CategoryExportTest, TheLastTableDecidesTheCategoryLine)
                                        "\"7.Send\"   - Price Level (A)... Ok",
                                        "\"7.Send\"   - Configuration / Options (A)... Ok",
                                        "\"7.Send\"   - Price Level (A)... Error"}));
+}
+
+TEST_F(CategoryExportTest, AFailedTableIsCountedButAFileThatFailedEndsTheWalk)
+{
+    modes["Price_Level"] = "0,0,-1,0";
+    modes["Store"] = "0,0,-1,0";
+    struct Case {
+        const char* name;
+        std::function<void()> fail; // what the writer of MAS_PRICE_LEVEL raises
+        bool walkEnds;
+    };
+    const Case cases[] = {
+        {"a statement that failed", [] { throw Error("Column unknown"); }, false},
+        {"a full disk", [] { throw DataFileIncomplete("Cannot write: No space left on device"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList tables;
+        QueryQuartet queries{b, f, o, t};
+        const auto writer = [&](Query&, const ExportTableRequest& request) {
+            tables << request.table;
+            if (request.table == "MAS_PRICE_LEVEL")
+                c.fail();
+        };
+        const ExportLogSink log = TaskExportLog(installation.context(), 7);
+        if (c.walkEnds) {
+            EXPECT_THROW(ExportCategories(input, queries, writer, log, stop), DataFileIncomplete);
+            EXPECT_EQ(tables, QStringList({"MAS_PRICE_LEVEL"})) << "nothing more goes into a file that failed";
+            EXPECT_TRUE(errorText().contains("\"7.Send\"   - MAS_PRICE_LEVEL: Cannot write: No space left on device"));
+        } else {
+            const CategoryExportOutcome outcome = ExportCategories(input, queries, writer, log, stop);
+            EXPECT_EQ(outcome.failedTables, 1);
+            EXPECT_GT(tables.size(), 1) << "the walk goes on";
+            EXPECT_TRUE(errorText().contains("\"7.Send\"   - MAS_PRICE_LEVEL: Column unknown"));
+        }
+        // The category's line is the last table's (MAS_COST_LEVEL went through); the failure
+        // stands in the error file. A file that failed ends the category there.
+        EXPECT_EQ(logLines().first(), QString("\"7.Send\"   - Price Level (A)... ") + (c.walkEnds ? "Error" : "Ok"));
+        QFile::remove(DatedFileName(installation.context().taskLogFile(7), QDate(2024, 3, 15)));
+        QFile::remove(DatedFileName(installation.context().taskErrorFile(7), QDate(2024, 3, 15)));
+    }
+}
+
+TEST_F(CategoryExportTest, ACategoryWhoseDatabaseIsNotOpenIsNamed)
+{
+    Database closed;
+    Query shut(closed);
+    modes["Store_Zone"] = "0,0,-1,0";
+    modes["Price_Level"] = "-1,0,0,0"; // None: needs nothing
+    modes["Customer"] = "0,x,-1,0";   // unreadable: left to the walk
+    EXPECT_EQ(CategoriesWithoutDatabase(input, {shut, f, o, t}), QStringList({"Store Zone (B)"}));
+    EXPECT_TRUE(CategoriesWithoutDatabase(input, {b, f, o, t}).isEmpty());
 }
 
 TEST_F(CategoryExportTest, RequestsCarryTheCategoryAndTheRun)

@@ -130,14 +130,21 @@ protected:
         request.svrKirrelSummary = runRequest.svrKirrelSummary;
     }
 
-    ProcessOutResult run(const std::atomic_bool* stopFlag = nullptr)
+    // Task 7's request as a run of it starts: its values, caption and file number.
+    ProcessOutRequest taskRequest()
     {
-        QueryQuartet queries{b, f, o, t};
         ProcessOutRequest request;
         takeTaskValues(request);
         request.task = 7;
         request.caption = "7.Send";
         request.fileNumber = "7";
+        return request;
+    }
+
+    ProcessOutResult run(const std::atomic_bool* stopFlag = nullptr)
+    {
+        QueryQuartet queries{b, f, o, t};
+        ProcessOutRequest request = taskRequest();
         request.datDateTimeFiles = installation.context().datDateTimeFiles;
         request.stop = stopFlag;
         request.dateSuffix = &suffix;
@@ -340,6 +347,36 @@ TEST_F(ProcessOutTest, FailuresRaiseAndLeaveNothingUnderTheDataFileName)
     EXPECT_THROW(run(), Error);
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(logLines().mid(2), QStringList{"\"7.Send\"   - Store Zone (A)... Ok"});
+}
+
+TEST_F(ProcessOutTest, ACategoryWhoseDatabaseIsNotOpenMakesNoFileAtAll)
+{
+    configure("Processing_File_Store_Zone=0,0,-1,0\nProcessing_File_Stock=0,0,-1,0\n");
+    writeOld();
+    Database closed;
+    Query shut(closed);
+    QueryQuartet queries{shut, f, o, t};
+    ProcessOutRequest request = taskRequest();
+    QString exported = "unset";
+    request.exportedDataFile = &exported;
+    try {
+        ProcessOut(installation.context(), queries, request);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), "Database Not Connected for the categories Store Zone (B), Stock (B)");
+    }
+    // Neither the old file (which no run may send in its place) nor a new one.
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(exported.isEmpty());
+
+    // With the database open the run names the file it packed.
+    configure("Processing_File_Store_Zone=0,0,-1,0\n");
+    request.definition = MakeRunRequest(installation.context(), 7, false, "7.Send").definition;
+    RunReport report;
+    request.report = &report;
+    ASSERT_EQ(ProcessOut(installation.context(), {b, f, o, t}, request), ProcessOutResult::Completed);
+    EXPECT_EQ(exported, dataFile());
+    EXPECT_FALSE(report.hasFailedItems());
 }
 
 TEST_F(ProcessOutTest, ATaskWithALinkKeySendsItsPackedFileSealedWithIt)

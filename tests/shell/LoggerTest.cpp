@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace vantreo;
@@ -148,4 +150,44 @@ TEST(Logger, LinesFromTwoThreadsStayWhole)
     const QRegularExpression whole("^31/01/2024 10:00:00 \"(worker|window)\" x{300}\\d+$");
     for (const QString& line : lines)
         EXPECT_TRUE(whole.match(line).hasMatch()) << line.left(60).toStdString();
+}
+
+namespace {
+
+// Reports of failed writes wait, like a modal box, until the test lets them go.
+class BlockingErrorFrontEnd final : public NullFrontEnd {
+public:
+    void showError(const QString&) override
+    {
+        entered.set_value();
+        released.wait();
+    }
+    std::promise<void> entered;
+    std::shared_future<void> released;
+};
+
+} // namespace
+
+TEST(Logger, AReportOfAFailedWriteHoldsUpNoOtherLine)
+{
+    TestInstallation inst;
+    const QString logs = inst.path("Log");
+    // A folder where the day's file of the first writer should be: it cannot be opened.
+    ASSERT_TRUE(QDir().mkpath(logs + "/broken_20240131.log"));
+    BlockingErrorFrontEnd front;
+    std::promise<void> release;
+    front.released = release.get_future().share();
+    Logger logger(inst.clock, RegionalSettings::fromFormats("dd/MM/yyyy", "HH:mm:ss"), front);
+    logger.setEnabled(true);
+
+    std::thread window([&] { logger.WriteLog(logs + "/broken.log", {}, "lost"); });
+    ASSERT_EQ(front.entered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // While the report waits for its click, the worker's lines still go out.
+    auto worker = std::async(std::launch::async, [&] { logger.WriteLog(logs + "/main.log", {}, "written"); });
+    const bool wrote = worker.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    window.join();
+    worker.get();
+    EXPECT_TRUE(wrote) << "a line waited for the report of another";
+    EXPECT_TRUE(readFileText(logs + "/main_20240131.log").contains("written"));
 }

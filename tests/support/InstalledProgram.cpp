@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 namespace vantreo::test {
@@ -63,6 +65,15 @@ void InstalledProgram::start(QProcess& process, const QStringList& arguments, QP
     environment.insert("LSAN_OPTIONS",
                        "suppressions=" + QString(VANTREO_SOURCE_DIR) + "/tests/support/program-leaks.supp");
     process.setProcessEnvironment(environment);
+    if (fileSizeLimit_ > 0) {
+        const rlim_t bytes = static_cast<rlim_t>(fileSizeLimit_);
+        process.setChildProcessModifier([bytes] {
+            // Ignored, the signal makes a write past the limit fail (EFBIG) instead of killing.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     process.start(exe(), arguments);
 }
 

@@ -33,6 +33,10 @@ public:
     // of the process; the leak checker is told so.
     void start(QProcess& process, const QStringList& arguments,
                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const;
+    // From the next start on, no file the program writes may grow past `bytes`
+    // (a write beyond fails as on a full disk); 0 lifts the limit.
+    void setFileSizeLimit(qint64 bytes) { fileSizeLimit_ = bytes; }
+
     // Runs to the end (at most `ms`) and returns the exit code; -1 when it did not end normally.
     int run(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr, int ms = 60000) const;
 
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<QTemporaryDir> temporary_;
     QString folder_;
     QString name_;
+    qint64 fileSizeLimit_ = 0;
 };
 
 } // namespace vantreo::test

@@ -1,6 +1,8 @@
 // The transfer step with FTP destinations, against a real server.
 #include "TransferFixture.h"
 #include "shell/Error.h"
+#include "shell/Logger.h"
+#include "shell/AppContext.h"
 #include "definition/EndpointEntry.h"
 #include "transfer/TransferPaths.h"
 
@@ -18,30 +20,50 @@ using FtpDestinationTest = FtpServerTransferTest;
 
 TEST_F(FtpDestinationTest, FlaggedFEntersTheFolderAndKeepsFilesTheServerHas)
 {
-    putRemote("in/a.dat", "on server");
-    const QString out = folder("out");
-    writeFileBytes(out + "/a.dat", "local a");
-    writeFileBytes(out + "/b.dat", "local b");
-    setLists({BuildDirectoryEntry(out, "T")}, {siteEntry("/in", "F")});
-    run();
+    struct Case {
+        const char* name;
+        QByteArray onServer; // the server's a.dat
+        bool sourceKept;     // a.dat of the source stays: what the server has is another file
+    };
+    const Case cases[] = {{"another file", "on server", true}, {"the same size", "local a", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = QString("in_") + (c.sourceKept ? "kept" : "same");
+        putRemote(in + "/a.dat", c.onServer);
+        const QString out = folder(QString("out_") + (c.sourceKept ? "kept" : "same"));
+        writeFileBytes(out + "/a.dat", "local a");
+        writeFileBytes(out + "/b.dat", "local b");
+        setLists({BuildDirectoryEntry(out, "T")}, {siteEntry("/" + in, "F")});
+        server->clearCommands();
+        run();
 
-    EXPECT_EQ(FolderEntries(remote("in")), QStringList({"a.dat", "b.dat"}));
-    EXPECT_EQ(readFileBytes(remote("in/a.dat")), "on server");
-    EXPECT_EQ(readFileBytes(remote("in/b.dat")), "local b");
-    // Stored under its bare name: first under a temporary name no "*.dat" listing matches.
-    const QString temp = TransferTempName("b.dat");
-    EXPECT_EQ(commandsNamed({"STOR", "RNFR", "RNTO"}), QStringList({"STOR " + temp, "RNFR " + temp, "RNTO b.dat"}));
-    EXPECT_EQ(logMessages(),
-              QStringList({"- File Transfer", hostLine("Destination Connect Successfully"),
-                           hostLine("/in Destination Connected"), detail("Source", out),
-                           detail("Destination Found", "/in/a.dat"), detail("Destination", "/in/b.dat"),
-                           hostLine("Destination Disconnect"), detail("Source Delete", out)}));
-    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Found", "/in/a.dat")}));
-    EXPECT_TRUE(FolderEntries(out).isEmpty()) << "\"Destination Found\" is no failure";
-    // The folder's two files, not its "." and "..", are counted.
-    EXPECT_TRUE(frontEnd.statuses.contains("[Host] 127.0.0.1 [Total] 100% [Files] 2 of 2 " + CRLF + "[Source] " +
-                                           out + "/b.dat " + CRLF + "[Destination] /in/b.dat"))
-        << frontEnd.statuses.join(" | ").toStdString();
+        EXPECT_EQ(FolderEntries(remote(in)), QStringList({"a.dat", "b.dat"}));
+        EXPECT_EQ(readFileBytes(remote(in + "/a.dat")), c.onServer);
+        EXPECT_EQ(readFileBytes(remote(in + "/b.dat")), "local b");
+        // Stored under its bare name: first under a temporary name no "*.dat" listing matches.
+        const QString temp = TransferTempName("b.dat");
+        EXPECT_EQ(commandsNamed({"STOR", "RNFR", "RNTO"}), QStringList({"STOR " + temp, "RNFR " + temp, "RNTO b.dat"}));
+        const QString found = detail("Destination Found", "/" + in + "/a.dat");
+        const QString kept = detail("Source Kept", out + "/a.dat (a destination holds a different file under this name)");
+        QStringList log{"- File Transfer", hostLine("Destination Connect Successfully"),
+                        hostLine("/" + in + " Destination Connected"), detail("Source", out), found,
+                        detail("Destination", "/" + in + "/b.dat"), hostLine("Destination Disconnect")};
+        if (c.sourceKept)
+            log << kept;
+        log << detail("Source Delete", out);
+        EXPECT_EQ(logMessages(), log);
+        EXPECT_EQ(errorMessages(), c.sourceKept ? QStringList({found, kept}) : QStringList({found}));
+        // "Destination Found" is no failure; the source goes only when the server has the same file.
+        EXPECT_EQ(FolderEntries(out), c.sourceKept ? QStringList({"a.dat"}) : QStringList());
+        EXPECT_FALSE(report.failed());
+        EXPECT_FALSE(report.hasFailedItems());
+        // The folder's two files, not its "." and "..", are counted.
+        EXPECT_TRUE(frontEnd.statuses.contains("[Host] 127.0.0.1 [Total] 100% [Files] 2 of 2 " + CRLF + "[Source] " +
+                                               out + "/b.dat " + CRLF + "[Destination] /" + in + "/b.dat"))
+            << frontEnd.statuses.join(" | ").toStdString();
+        QFile::remove(DatedFileName(ctx->taskLogFile(kTask), clock.now().date()));
+        QFile::remove(DatedFileName(ctx->taskErrorFile(kTask), clock.now().date()));
+    }
 }
 
 TEST_F(FtpDestinationTest, ANameThatIsNotUtf8IsStoredUnderItsOwnBytesAndItsSourceDeleted)
@@ -206,7 +228,8 @@ TEST_F(FtpDestinationTest, ADroppedUploadLeavesNoPartialFileAndTheNextFileIsStil
 
     EXPECT_EQ(FolderEntries(remote("in")), QStringList({"b.dat"})) << "the temporary file is taken away again";
     EXPECT_EQ(readFileBytes(remote("in/b.dat")), PatternBytes(200000, 2));
-    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", "/in/a.dat")}));
+    EXPECT_EQ(errorMessages().size(), 1);
+    EXPECT_EQ(withReason(errorMessages(), "Destination Copy Error", "/in/a.dat").size(), 1) << "with its reason";
     EXPECT_EQ(FolderEntries(out), QStringList({"a.dat"})) << "the failed file stays, the stored one goes";
 }
 

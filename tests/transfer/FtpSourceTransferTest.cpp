@@ -3,6 +3,7 @@
 #include "definition/EndpointEntry.h"
 
 #include <QDir>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -113,7 +114,8 @@ TEST_F(FtpSourceTest, ADroppedDownloadLeavesNoPartialFileAndTheNextFileIsStillFe
 
     EXPECT_EQ(FolderEntries(in), QStringList({"b.dat"})) << "neither a part under the final name nor a temporary";
     EXPECT_EQ(readFileBytes(in + "/b.dat"), second);
-    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", in + "/a.dat")}));
+    EXPECT_EQ(errorMessages().size(), 1);
+    EXPECT_EQ(withReason(errorMessages(), "Destination Copy Error", in + "/a.dat").size(), 1) << "with its reason";
     EXPECT_TRUE(logMessages().contains(detail("Destination", in + "/b.dat")));
     EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat"})) << "the failed file stays, the fetched one goes";
 }
@@ -168,6 +170,46 @@ TEST_F(FtpSourceTest, AWrongPasswordFailsEveryStepOfTheSource)
     EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat"}));
 }
 
+TEST_F(FtpSourceTest, AFileReplacedOnTheServerAfterItsFetchStaysThere)
+{
+    putRemote("out/a.dat", "first");
+    putRemote("out/b.dat", "unchanged");
+    const QString in = folder("in");
+    // a.dat is fetched and the run waits: meanwhile the sender replaces it.
+    bool replaced = false;
+    pause.onWait = [&](int) {
+        if (!std::exchange(replaced, true))
+            putRemote("out/a.dat", "second, longer");
+    };
+    setLists({siteEntry("/out", "T")}, {BuildDirectoryEntry(in, "F")});
+    run();
+
+    EXPECT_EQ(readFileBytes(in + "/a.dat"), "first");
+    EXPECT_EQ(readFileBytes(in + "/b.dat"), "unchanged");
+    EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat"})) << "only the file fetched as it is goes";
+    EXPECT_EQ(readFileBytes(remote("out/a.dat")), "second, longer");
+    EXPECT_TRUE(logMessages().contains(
+        detail("Source Kept", "/out/a.dat (changed since it was sent: kept for the next run)")));
+    EXPECT_FALSE(report.failed());
+    EXPECT_FALSE(report.hasFailedItems());
+}
+
+TEST_F(FtpSourceTest, ALocalFileOfAnotherSizeKeepsTheFileOnTheServer)
+{
+    putRemote("out/a.dat", "server a");
+    putRemote("out/b.dat", "server b");
+    const QString in = folder("in");
+    writeFileBytes(in + "/a.dat", "local, other");
+    writeFileBytes(in + "/b.dat", "local b!"); // same size as the server's
+    setLists({siteEntry("/out", "T")}, {BuildDirectoryEntry(in, "F")});
+    run();
+
+    EXPECT_EQ(FolderEntries(remote("out")), QStringList({"a.dat"}));
+    EXPECT_EQ(readFileBytes(in + "/a.dat"), "local, other");
+    EXPECT_TRUE(errorMessages().contains(
+        detail("Source Kept", "/out/a.dat (a destination holds a different file under this name)")));
+}
+
 TEST_F(FtpSourceTest, TheFolderFlagDecidesAboutAnExistingLocalFile)
 {
     struct Case {
@@ -187,7 +229,8 @@ TEST_F(FtpSourceTest, TheFolderFlagDecidesAboutAnExistingLocalFile)
         setLists({siteEntry("/out", "F")}, {BuildDirectoryEntry(dir, c.flag)});
         run();
         EXPECT_EQ(readFileBytes(dir + "/a.dat"), c.endContent);
-        EXPECT_TRUE(logMessages().contains(detail(c.label, dir + "/a.dat")));
+        EXPECT_TRUE(logMessages().contains(detail(c.label, dir + "/a.dat")) ||
+                    !withReason(logMessages(), c.label, dir + "/a.dat").isEmpty());
         EXPECT_EQ(FolderEntries(dir), QStringList({"a.dat"}));
     }
 }
@@ -208,7 +251,8 @@ TEST_F(FtpSourceTest, ListedNamesKeepTheirBytesAndAFileThatCannotBeFetchedStaysA
     for (const QByteArray& name : names)
         EXPECT_EQ(readRaw(in, name), "content of " + name) << name.toHex().toStdString();
     EXPECT_EQ(rawEntries(remote("out")), QList<QByteArray>({"blocked.dat"})) << "the others are fetched and deleted";
-    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", in + "/blocked.dat")}));
+    EXPECT_EQ(errorMessages().size(), 1);
+    EXPECT_EQ(withReason(errorMessages(), "Destination Copy Error", in + "/blocked.dat").size(), 1);
 }
 
 TEST_F(FtpSourceTest, AnFtpSourceFlaggedTThatAlsoGoesToAnFtpSiteStaysOnTheServer)

@@ -2,9 +2,11 @@
 #include "definition/EndpointEntry.h"
 
 #include <QDir>
+#include <utility>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace vantreo;
@@ -101,6 +103,7 @@ TEST_F(LocalTransferTest, SourceIsDeletedOnlyWhenFlaggedAndAllItsPairsSucceeded)
         const char* sourceFlag;
         QStringList destinations; // relative folders; "missing" does not exist, "" is an empty field
         bool deleted;
+        QByteArray held = "data"; // what the folder "has" holds under the sources' names
     };
     const Case cases[] = {
         {"flagged, all copied", "T", {"d1", "d2"}, true},
@@ -109,14 +112,16 @@ TEST_F(LocalTransferTest, SourceIsDeletedOnlyWhenFlaggedAndAllItsPairsSucceeded)
         {"one copy failed", "T", {"d1", "missing"}, false},
         {"only destination has an empty folder", "T", {""}, false},
         {"destination already had it", "T", {"has"}, true},
+        {"destination has another file of that name", "T", {"d1", "has"}, false, "newer data"},
+        {"destination has another file of the same size", "T", {"has"}, false, "DATA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString base = at(QString(c.name).replace(' ', '_').replace(',', ""));
         writeFileBytes(base + "/out/a.dat", "data");
         writeFileBytes(base + "/outdir/b.dat", "data");
-        writeFileBytes(base + "/has/a.dat", "data");
-        writeFileBytes(base + "/has/b.dat", "data");
+        writeFileBytes(base + "/has/a.dat", c.held);
+        writeFileBytes(base + "/has/b.dat", c.held);
         QStringList destinations;
         for (const QString& d : c.destinations) {
             if (d != "missing" && !d.isEmpty())
@@ -131,6 +136,58 @@ TEST_F(LocalTransferTest, SourceIsDeletedOnlyWhenFlaggedAndAllItsPairsSucceeded)
         EXPECT_EQ(!QFileInfo::exists(base + "/outdir/b.dat"), c.deleted);
         EXPECT_EQ(logMessages().contains(detail("Source Delete", base + "/out/a.dat")), c.deleted);
         EXPECT_EQ(logMessages().contains(detail("Source Delete", base + "/outdir")), c.deleted);
+        // The destination's own file is never touched.
+        EXPECT_EQ(readFileBytes(base + "/has/a.dat"), c.held);
+        // A source kept for a different file at a destination says so, in the error log too.
+        const bool differs = c.held != "data";
+        const QString kept = " (a destination holds a different file under this name)";
+        EXPECT_EQ(errorMessages().contains(detail("Source Kept", base + "/out/a.dat" + kept)), differs);
+        EXPECT_EQ(errorMessages().contains(detail("Source Kept", base + "/outdir/b.dat" + kept)), differs);
+    }
+}
+
+TEST_F(LocalTransferTest, ASourceReplacedOrRewrittenAfterItsCopyIsKeptForTheNextRun)
+{
+    struct Case {
+        const char* name;
+        bool directorySource;
+        bool inPlace; // rewritten in the same file, or a new file moved in under the name
+    };
+    const Case cases[] = {{"file source, new file moved in", false, false},
+                          {"file source, rewritten in place", false, true},
+                          {"folder source, new file moved in", true, false},
+                          {"folder source, rewritten in place", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = QString(c.name).replace(' ', '_').replace(',', "");
+        const QString source = file(base + "/out/File0003.dat", "first");
+        const QString target = folder(base + "/in");
+        // The copy is done and the run waits: now the sender puts the next file in place.
+        bool replaced = false;
+        pause.onWait = [&](int) {
+            if (std::exchange(replaced, true))
+                return;
+            if (c.inPlace) {
+                QFile rewritten(source);
+                ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                rewritten.write("second, longer");
+            } else {
+                writeFileBytes(source + ".new", "second, longer");
+                ASSERT_EQ(::rename(QFile::encodeName(source + ".new").constData(), QFile::encodeName(source).constData()), 0);
+            }
+        };
+        setLists({c.directorySource ? BuildDirectoryEntry(at(base + "/out"), "T") : BuildFileEntry(source, "T")},
+                 {BuildDirectoryEntry(target, "F")});
+        run();
+
+        EXPECT_EQ(readFileBytes(target + "/File0003.dat"), "first");
+        EXPECT_EQ(readFileBytes(source), "second, longer") << "the file not sent is still there";
+        EXPECT_EQ(FolderEntries(at(base + "/out")), QStringList{"File0003.dat"});
+        EXPECT_TRUE(logMessages().contains(
+            detail("Source Kept", source + " (changed since it was sent: kept for the next run)")));
+        EXPECT_FALSE(logMessages().contains(detail("Source Delete", source)));
+        EXPECT_FALSE(report.failed());
+        EXPECT_FALSE(report.hasFailedItems());
     }
 }
 
@@ -412,5 +469,13 @@ TEST_F(LocalTransferTest, AFileThatCannotBeSentStaysWithoutHoldingBackTheOthers)
     EXPECT_EQ(readFileBytes(in + "/c.dat"), "c");
     EXPECT_EQ(FolderEntries(in), QStringList({"blocked.dat", "c.dat", longName}));
     EXPECT_EQ(FolderEntries(out), QStringList({"blocked.dat"})) << "the others are sent and deleted";
-    EXPECT_EQ(errorMessages(), QStringList({detail("Destination Copy Error", in + "/blocked.dat")}));
+    // The line gives the system's reason.
+    const QStringList errors = errorMessages();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(detail("Destination Copy Error", in + "/blocked.dat (")) &&
+                errors[0].endsWith("Is a directory)"))
+        << errors[0].toStdString();
+    // One file failed, the others went through.
+    EXPECT_FALSE(report.failed());
+    EXPECT_EQ(report.failedItemsText(), "1 file failed");
 }

@@ -83,8 +83,11 @@ TEST_P(SecureTransferTest, ADroppedConnectionLeavesNothingPartialUnderTheFinalNa
     run();
     EXPECT_FALSE(QFileInfo::exists(site.path("in/a.dat")));
     EXPECT_TRUE(QFileInfo::exists(out + "/a.dat")) << "a source that was not sent stays";
-    EXPECT_TRUE(errorMessages().contains(detail("Destination Copy Error", "in/a.dat")))
-        << errorMessages().join("\n").toStdString();
+    // The line carries the reason the copy failed.
+    const QStringList errors = errorMessages();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& line) {
+        return line.startsWith(detail("Destination Copy Error", "in/a.dat (")) && line.endsWith(")");
+    })) << errors.join("\n").toStdString();
 
     site.dropNextTransferAfter(1024 * 1024);
     setLists({site.entry("out", "T")}, {BuildDirectoryEntry(in, "F")});

@@ -41,7 +41,9 @@ void TransferTest::run()
     RunRequest request = MakeRunRequest(*ctx, kTask, false, caption);
     request.datDateSuffix = datDateSuffix;
     request.stop = stop;
+    request.exportedDataFile = exportedDataFile;
     TransferEngine(*ctx, *ftp).TransferFiles(request);
+    report = request.report;
 }
 
 namespace {
@@ -96,6 +98,17 @@ QString FtpTransferTest::hostLine(const QString& rest) const
 QString detail(const QString& label, const QString& value)
 {
     return "  - " + label + " : " + value;
+}
+
+QStringList withReason(const QStringList& messages, const QString& label, const QString& value)
+{
+    QStringList found;
+    for (const QString& message : messages) {
+        if (message.startsWith(detail(label, value) + " (") && message.endsWith(")") &&
+            message.size() > detail(label, value).size() + 3)
+            found << message;
+    }
+    return found;
 }
 
 } // namespace vantreo::test

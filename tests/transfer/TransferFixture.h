@@ -1,6 +1,7 @@
 #pragma once
 #include "FtpTestHelpers.h"
 #include "TestSupport.h"
+#include "definition/RunReport.h"
 #include "transfer/FtpClient.h"
 #include "transfer/TransferEngine.h"
 
@@ -60,6 +61,8 @@ protected:
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<FtpClientFactory> ftp;
     QString datDateSuffix;
+    QString exportedDataFile; // as a Process Out of the same run leaves it
+    RunReport report;         // what the last run() reported
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
 };
 
@@ -92,5 +95,7 @@ inline const QString CRLF = QStringLiteral("\r\n");
 
 // "  - label : value", as a detail line's message.
 QString detail(const QString& label, const QString& value);
+// The messages that are the detail line "label : value" followed by a reason in brackets.
+QStringList withReason(const QStringList& messages, const QString& label, const QString& value);
 
 } // namespace vantreo::test
