@@ -45,6 +45,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             cl.newLinkKey = true;
         } else if (arg == "--encipher-link-key") {
             cl.encipherLinkKey = true;
+        } else if (arg == "--add-web-user") {
+            cl.addWebUser = value("--add-web-user");
         } else if (arg == "--from") {
             cl.from = date("--from");
         } else if (arg == "--to") {
@@ -70,6 +72,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     else if ((cl.newLinkKey || cl.encipherLinkKey) &&
              (cl.headless || cl.runTask != 0 || !cl.encipherPassword.isEmpty() || (cl.newLinkKey && cl.encipherLinkKey)))
         cl.error = QString("Option %1 goes alone").arg(cl.newLinkKey ? "--new-link-key" : "--encipher-link-key");
+    else if (!cl.addWebUser.isNull() &&
+             (cl.headless || cl.runTask != 0 || !cl.encipherPassword.isEmpty() || cl.newLinkKey || cl.encipherLinkKey))
+        cl.error = "Option --add-web-user goes alone";
     return cl;
 }
 
@@ -89,6 +94,8 @@ QString CommandLine::usage(const QString& programName)
                "  --new-link-key         print a new link key, to enter in the two tasks of a sealed link\n"
                "  --encipher-link-key    read a link key from standard input and print the form a task's\n"
                "                         settings keep it in\n"
+               "  --add-web-user NAME    read a password from standard input and let user NAME see the\n"
+               "                         takings in a browser ([Web] in the settings file)\n"
                "  --help                 show this text\n")
         .arg(programName);
 }

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EncipherPassword.h"
 #include "app/LinkKeyCommands.h"
+#include "app/WebUserCommand.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SignalWatcher.h"
@@ -93,6 +94,8 @@ int main(int argc, char* argv[])
         return NewLinkKeyCommand(stdout);
     if (cl.encipherLinkKey)
         return EncipherLinkKeyCommand(stdin, stdout);
+    if (!cl.addWebUser.isNull())
+        return AddWebUserCommand(exePath, cl.addWebUser, stdin, stderr);
 
     // A second start from the same path ends at once, silently with status 0;
     // a manual run that cannot happen says so and fails.
