@@ -5,6 +5,7 @@
 #include "shell/Texts.h"
 #include "app/CommandLineRun.h"
 #include "tasks/TaskScheduler.h"
+#include "web/WebService.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -25,6 +26,10 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     context.logLine(0, context.exeFileName, Texts::Started);
     scheduler.reloadAll();
     scheduler.startTicking();
+    // The takings in a browser, when [Web] names an address.
+    WebService web(context);
+    QObject::connect(&scheduler, &TaskScheduler::runFinished, &web, &WebService::runFinished);
+    web.start();
     // The one-second status tick, which runs whether or not a task is armed.
     ShutDownCompanion companion(context);
     QTimer statusTimer;
