@@ -117,14 +117,22 @@ void WebFixture::execute(const QString& sql)
 
 void WebFixture::insertSales(const QList<WebSale>& sales)
 {
+    InsertWebSales(*online, sales);
+}
+
+void InsertWebSales(Database& online, const QList<WebSale>& sales)
+{
     for (const WebSale& sale : sales) {
-        execute(QString("Insert Into OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_NET, O_GROSS, O_CS, "
-                        "O_STORE_DESCRIPTION, O_STORE_ZON, O_STORE_REGION, O_STORE_AREA, O_STORE_GROUP) "
-                        "Values (%1, %2, %3, %4, %5, %6, %7, %8, %9, 'A1', 'G1')")
-                    .arg(SqlText::Quote(sale.store), SqlText::Quote(sale.terminal),
-                         SqlText::Quote(sale.day.toString("yyyy-MM-dd")), QString::number(sale.net, 'f', 2),
-                         QString::number(sale.net + 10, 'f', 2), QString::number(sale.net / 2, 'f', 2),
-                         SqlText::Quote(sale.description), SqlText::Quote(sale.zone), SqlText::Quote(sale.region)));
+        Query query(online);
+        query.setSql(QString("Insert Into OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_NET, O_GROSS, O_CS, "
+                             "O_STORE_DESCRIPTION, O_STORE_ZON, O_STORE_REGION, O_STORE_AREA, O_STORE_GROUP) "
+                             "Values (%1, %2, %3, %4, %5, %6, %7, %8, %9, 'A1', 'G1')")
+                         .arg(SqlText::Quote(sale.store), SqlText::Quote(sale.terminal),
+                              SqlText::Quote(sale.day.toString("yyyy-MM-dd")), QString::number(sale.net, 'f', 2),
+                              QString::number(sale.net + 10, 'f', 2), QString::number(sale.net / 2, 'f', 2),
+                              SqlText::Quote(sale.description), SqlText::Quote(sale.zone),
+                              SqlText::Quote(sale.region)));
+        query.execute();
     }
 }
 

@@ -28,6 +28,9 @@ struct WebSale {
     QDate day = QDate(2024, 1, 31);
 };
 
+// Adds the rows to OL_SALES of the on-line sales database `online`.
+void InsertWebSales(Database& online, const QList<WebSale>& sales);
+
 // What a request got back.
 struct HttpAnswer {
     int status = 0;     // 0: no answer
