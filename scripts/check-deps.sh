@@ -18,8 +18,8 @@ BUILD_DIR=$(cd "$BUILD_DIR" && pwd -P)
 # Programs the build and the tests start by name.
 # The FTP test server runs on the system interpreter, whatever python3 PATH finds first.
 # The demo test (scripts/demo.sh --once) adds gfix and setsid.
-# The web view tests make a self-signed certificate with openssl.
-TOOLS=(cmake ctest pkg-config make isql-fb gfix setsid /usr/sbin/firebird zip unzip curl /usr/bin/python3 Xvfb xvfb-run xauth openssl)
+# The web view tests make a self-signed certificate with openssl and drive Chromium.
+TOOLS=(cmake ctest pkg-config make isql-fb gfix setsid /usr/sbin/firebird zip unzip curl /usr/bin/python3 Xvfb xvfb-run xauth openssl /usr/bin/chromium)
 # Python modules the tests import.
 PY_MODULES=(pyftpdlib)
 

@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth time
   qt6-svg-dev libsodium-dev
-  qt6-httpserver-dev qt6-websockets-dev openssl
+  qt6-httpserver-dev qt6-websockets-dev openssl chromium
 )
 
 if [ "${1:-}" = "--list" ]; then
