@@ -87,28 +87,43 @@ void SalesFeed::start()
     timer_.start();
 }
 
-bool SalesFeed::takeFlag()
+bool SalesFeed::noticeFlag()
 {
     const QString flag = flagFilePath();
     const QFileInfo info(flag);
-    if (!info.exists())
+    if (!info.exists()) {
+        seenFlag_ = QDateTime();
+        unclaimedTicks_ = 0;
         return false;
-    read(info.lastModified());
-    // The read is queued before the flag goes: an import that raises it again
-    // after this point is picked up by the next tick.
+    }
+    const QDateTime raised = info.lastModified();
+    if (raised != seenFlag_) {
+        seenFlag_ = raised;
+        unclaimedTicks_ = 0;
+        read(raised);
+        return true;
+    }
+    if (++unclaimedTicks_ < kUnclaimedTicks)
+        return false;
+    // No monitor takes it: read once more, then the flag goes, so that an
+    // import after this point raises it again. The read is queued first, so
+    // it sees every import that ended before the flag went.
+    read({});
     DeleteFileOrWarn(context_.pause, context_.frontEnd, flag);
+    seenFlag_ = QDateTime();
+    unclaimedTicks_ = 0;
     return true;
 }
 
 void SalesFeed::tick()
 {
-    if (!takeFlag() && !view_->connected)
+    if (!noticeFlag() && !view_->connected)
         read({});
 }
 
 void SalesFeed::runFinished()
 {
-    if (!takeFlag())
+    if (!noticeFlag())
         read({});
 }
 

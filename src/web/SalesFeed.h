@@ -14,11 +14,13 @@ class SalesMonitorWorker;
 
 // The web view's source of figures: the sales monitor's worker with its own two
 // connections on a thread of its own. It reads everything once at start, then
-// again whenever the import of on-line sales leaves its flag file (checked on a
-// 10-second tick, the flag taken as the monitor takes it: read, then deleted)
-// and when a run of this program ends. Until both connections open it tries
-// again on every tick. Pages read the latest finished view; a read in progress
-// never holds them up.
+// again whenever the import of on-line sales raises its flag file (looked for
+// on a 10-second tick) and when a run of this program ends. The flag belongs
+// to the sales monitor, which may run from the same folder: a new flag is read
+// but left for it, and only a flag no monitor has taken for three ticks is
+// taken here (read, then deleted), so the next import raises it again. Until
+// both connections open it tries again on every tick. Pages read the latest
+// finished view; a read in progress never holds them up.
 class SalesFeed : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +44,9 @@ signals:
 
 private:
     struct Read;
-    // Takes the flag file when it is there: a read, then the file goes.
-    bool takeFlag();
+    static constexpr int kUnclaimedTicks = 3;
+    // Reads when a new flag file is there (true); takes a flag left unclaimed.
+    bool noticeFlag();
     void read(const QDateTime& lastImport);
     void apply(const std::shared_ptr<Read>& read);
     void logConnection(bool connected, const QString& error);
@@ -59,6 +62,8 @@ private:
     QDateTime pendingImport_;
     bool workerConnected_ = false; // touched on the worker thread only
     std::optional<bool> loggedConnected_;
+    QDateTime seenFlag_;      // the time of the flag file last read for
+    int unclaimedTicks_ = 0;  // ticks that flag has stayed
 };
 
 } // namespace vantreo

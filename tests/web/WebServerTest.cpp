@@ -58,10 +58,57 @@ TEST_F(WebServerTest, AnImportThatLandsIsShownAfterItsFlagFile)
     writeFileBytes(web->feed()->flagFilePath(), "AutoRun\r\n");
     waitForGeneration(*web, first + 1);
     EXPECT_TRUE(client.get("/").text().contains("data-measure=\"Net\">" + Money(25.5) + "</td>"));
-    EXPECT_FALSE(QFile::exists(web->feed()->flagFilePath())) << "taken as the monitor takes it";
+    // The flag is the sales monitor's: it stays for a while, and goes only when no monitor takes it.
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(web->feed()->flagFilePath()); }, 30000));
     EXPECT_TRUE(web->feed()->view()->lastImport.isValid());
     const QByteArray state = client.get("/state").body;
     EXPECT_EQ(state, "{\"generation\":" + QByteArray::number(web->feed()->view()->generation) + "}");
+}
+
+// The flag file belongs to the sales monitor, which may run from the same
+// folder: the feed reads for every new flag, leaves it for the monitor, and
+// takes only one left unclaimed for three ticks. Ticks are driven by hand.
+TEST_F(WebServerTest, TheFeedLeavesTheFlagToTheMonitorAndTakesOnlyOneLeftUnclaimed)
+{
+    insertSales({{"0001", "T01", 10}});
+    SalesFeed feed(installation.context(), 3600 * 1000);
+    feed.start();
+    auto generation = [&] { return feed.view()->generation; };
+    ASSERT_TRUE(WaitFor([&] { return generation() == 1; }, 60000));
+    auto readAfter = [&](quint64 before) { return WaitFor([&] { return generation() > before; }, 60000); };
+
+    const QString flag = feed.flagFilePath();
+    auto raise = [&](int secondsAgo) {
+        writeFileBytes(flag, "AutoRun\r\n");
+        QFile file(flag);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    };
+    raise(100);
+    feed.tick();
+    ASSERT_TRUE(readAfter(1));
+    EXPECT_TRUE(QFile::exists(flag)) << "left for the monitor";
+    feed.tick();
+    feed.tick();
+    EXPECT_TRUE(QFile::exists(flag));
+    EXPECT_EQ(generation(), 2u) << "the same flag is read for once";
+
+    // The monitor takes it and a later import raises a new one.
+    ASSERT_TRUE(QFile::remove(flag));
+    feed.tick();
+    raise(50);
+    feed.tick();
+    ASSERT_TRUE(readAfter(2));
+    EXPECT_TRUE(QFile::exists(flag));
+
+    // No monitor: on the third tick that finds it unchanged the feed reads once more and takes it.
+    feed.tick();
+    feed.tick();
+    EXPECT_TRUE(QFile::exists(flag));
+    const quint64 before = generation();
+    feed.tick();
+    EXPECT_FALSE(QFile::exists(flag));
+    EXPECT_TRUE(readAfter(before));
 }
 
 TEST_F(WebServerTest, AParameterCarryingSqlReachesNoStatement)
