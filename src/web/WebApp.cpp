@@ -17,6 +17,7 @@ namespace vantreo {
 namespace {
 
 constexpr int kMaxPasswordBytes = 1024;
+constexpr int kMaxCachedPages = 256;
 
 WebResponse html(int status, const QString& text)
 {
@@ -161,6 +162,16 @@ WebResponse WebApp::page(const WebRequest& request, const QString& user)
     const std::optional<WebChoices> choices = ReadChoices(request.query, defaults_, storePage);
     if (!choices)
         return message(400, WebTexts::BadRequest, true);
+    if (view->generation != pageCacheGeneration_ || pageCache_.size() >= kMaxCachedPages) {
+        pageCache_.clear();
+        pageCacheGeneration_ = view->generation;
+    }
+    const QString cacheKey = user + '\n' + request.path + '\n' + choices->store + '\n' + choices->query().toString();
+    if (const auto cached = pageCache_.constFind(cacheKey); cached != pageCache_.cend()) {
+        WebResponse response;
+        response.body = *cached;
+        return response;
+    }
     PageFrame frame;
     frame.title = context_.title;
     frame.user = user;
@@ -168,18 +179,22 @@ WebResponse WebApp::page(const WebRequest& request, const QString& user)
     frame.choices = *choices;
     frame.pollMs = pollMs_;
     frame.dateTimeFormat = context_.regional.shortDateFormat + " " + context_.regional.longTimeFormat;
+    QString page;
     if (storePage) {
         // Only a store of the figures shown has a page: the code picks rows, it never reaches a statement.
         if (!view->hasStore(choices->store))
             return message(404, WebTexts::NoSuchStore, true);
         frame.section = PageFrame::Section::Store;
-        return html(200, WebPages::Store(frame));
-    }
-    if (request.path == "/charts") {
+        page = WebPages::Store(frame);
+    } else if (request.path == "/charts") {
         frame.section = PageFrame::Section::Charts;
-        return html(200, WebPages::Charts(frame, viewSettings_));
+        page = WebPages::Charts(frame, viewSettings_);
+    } else {
+        page = WebPages::Takings(frame);
     }
-    return html(200, WebPages::Takings(frame));
+    WebResponse response = html(200, page);
+    pageCache_.insert(cacheKey, response.body);
+    return response;
 }
 
 WebResponse WebApp::logIn(const WebRequest& request)

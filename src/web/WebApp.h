@@ -6,6 +6,7 @@
 #include "web/WebChoices.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -73,6 +74,10 @@ private:
     ViewSettings viewSettings_;
     WebChoices defaults_;
     QString dummyHash_; // checked for unknown users, so a wrong name costs what a wrong password does
+    // Pages of the current read by user and choices: clients polling the same
+    // page get the page made once, until the next read of the figures.
+    QHash<QString, QByteArray> pageCache_;
+    quint64 pageCacheGeneration_ = 0;
 };
 
 } // namespace vantreo
