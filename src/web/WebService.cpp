@@ -53,6 +53,9 @@ bool WebService::start()
     ListenAddress actual = config_.listen;
     actual.port = port_;
     log(QString(WebTexts::Listening).arg((config_.tls() ? "https://" : "http://") + actual.text() + "/"));
+    // Other machines would send their passwords unprotected: say so, once.
+    if (!config_.tls() && !config_.listen.address.isLoopback())
+        log(WebTexts::PlainToOthers);
     feed_->start();
     return true;
 }

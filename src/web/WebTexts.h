@@ -9,6 +9,9 @@ inline constexpr const char* SalesNotConnected = "On-line sales not connected";
 inline constexpr const char* Listening = "- Listening on %1";
 inline constexpr const char* CannotListen = "- Cannot listen on %1";
 inline constexpr const char* CannotUse = "- Not started: %1";
+inline constexpr const char* PlainToOthers =
+    "- Warning: other machines reach this address without TLS, so their logins cross the network in the clear; "
+    "set Web_Certificate_File and Web_Key_File or put a reverse proxy with TLS in front";
 
 inline constexpr const char* Takings = "Takings";
 inline constexpr const char* Charts = "Charts";
