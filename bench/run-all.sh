@@ -16,6 +16,7 @@
 #                                    files (20 with --quick) in one Process In run, embedded and on a server
 #   idle CPU, 99 armed tasks         vantreo --headless vs a python3 loop sleeping 1 s, over a real minute
 #   scheduler, simulated hour        TaskScheduler      vs comparing formatted times; asleep vs ticked
+#   web view, 100 clients polling    one takings page   vs the sales monitor's own refresh (500 stores x 10 terminals)
 # Builds the bench targets in a Release tree first (BENCH_DIR, default build-bench).
 # Usage: bench/run-all.sh [--quick] [--write]
 #   --quick  smaller sizes and a 20 s idle window (a smoke run, not for the record)
@@ -33,9 +34,9 @@ for arg in "$@"; do
   esac
 done
 if [ -n "$QUICK" ]; then
-  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20; STORES=20
+  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20; STORES=20; WEB_SECONDS=20
 else
-  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60; STORES=100
+  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60; STORES=100; WEB_SECONDS=60
 fi
 
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -51,7 +52,7 @@ trap cleanup EXIT
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREO_TESTS=OFF -DVANTREO_SANITIZE=OFF "${launcher[@]}" >/dev/null
-targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark centre_benchmark)
+targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark centre_benchmark bench_web_load)
 cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 B="$BUILD/bench"
 
@@ -171,6 +172,17 @@ row "scheduler, simulated hour of ticks (ms CPU)" "$sch_ours" "$sch_ref" "format
 sch_sleep=$(sed -n 's/^sleeping scheduler for the hour *\([0-9.]*\) ms.*/\1/p' "$work/sched.txt")
 row "scheduler, simulated hour asleep between needed seconds (ms CPU)" "$sch_sleep" "$sch_ours" \
   "the same scheduler ticked every second" "$(ratio "$sch_sleep" "$sch_ours")"
+
+# ------------------------------------------------------------------ web view
+echo "web view: 100 clients polling every 10 s for $WEB_SECONDS s" >&2
+"$B/bench_web_load" 100 "$WEB_SECONDS" 10 >"$work/web.txt" || { cat "$work/web.txt" >&2; echo "web view load had errors" >&2; }
+read -r web_requests web_errors < <(sed -n 's/^requests \([0-9]*\), errors \([0-9]*\)/\1 \2/p' "$work/web.txt")
+web_page=$(sed -n 's/^server time per page: median \([0-9.]*\) ms.*/\1/p' "$work/web.txt")
+web_p95=$(sed -n 's/^server time per page: median [0-9.]* ms, p95 \([0-9.]*\) ms.*/\1/p' "$work/web.txt")
+web_monitor=$(sed -n 's/^monitor refresh: median \([0-9.]*\) ms/\1/p' "$work/web.txt")
+row "web page, 100 clients, $web_requests requests, $web_errors errors (ms, median)" "$web_page" "$web_monitor" \
+  "sales monitor refresh" "$(ratio "$web_page" "$web_monitor")"
+row "web page, same run (ms, p95)" "$web_p95" "$web_monitor" "sales monitor refresh" "$(ratio "$web_p95" "$web_monitor")"
 
 # ------------------------------------------------------------------ table
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)

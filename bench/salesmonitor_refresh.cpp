@@ -11,8 +11,8 @@
 #include "engine/Query.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
-#include "salesmonitor/SalesMonitorWorker.h"
-#include "salesmonitor/SalesQueries.h"
+#include "sales/SalesMonitorWorker.h"
+#include "sales/SalesQueries.h"
 #include "shell/AppContext.h"
 
 #include <QApplication>

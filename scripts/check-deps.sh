@@ -20,9 +20,10 @@ BUILD_DIR=$(cd "$BUILD_DIR" && pwd -P)
 # The demo test (scripts/demo.sh --once) adds gfix and setsid; the FTPS and SFTP tests
 # make certificates and keys (openssl, ssh-keygen) and start sshd and vsftpd; the
 # package (scripts/build-package.sh, check-package.sh) needs cpack, dpkg-buildflags,
-# dpkg-shlibdeps and lintian.
+# dpkg-shlibdeps and lintian; the web view tests make a self-signed certificate and
+# drive Chromium.
 TOOLS=(cmake ctest pkg-config make isql-fb gfix setsid /usr/sbin/firebird zip unzip curl /usr/bin/python3 Xvfb xvfb-run xauth
-  openssl ssh-keygen /usr/sbin/sshd /usr/sbin/vsftpd cpack dpkg-buildflags dpkg-shlibdeps lintian)
+  openssl ssh-keygen /usr/sbin/sshd /usr/sbin/vsftpd cpack dpkg-buildflags dpkg-shlibdeps lintian /usr/bin/chromium)
 # Python modules the tests import (OpenSSL: pyftpdlib's FTPS).
 PY_MODULES=(pyftpdlib OpenSSL)
 

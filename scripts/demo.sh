@@ -2,11 +2,14 @@
 # A two-site exchange on embedded Firebird, laid out in a demo folder:
 #   store/   a store (default mode): task "Send sales" sends the day's POS summary
 #            of store S001, terminal T01, and the store, department, category and
-#            payment masters, at once and then every minute;
+#            payment masters, at once and then every minute; the store keeps
+#            selling (a few sales added to its POS database every minute);
 #   centre/  the centre: "vantreo" (default mode) receives them at once and then
 #            every minute into the centre's on-line sales and back-office
 #            databases; "talviren" (on-line sales mode, same folder) shows them
-#            on its sales monitor when a display is there.
+#            on its sales monitor when a display is there. The receiver also
+#            serves the takings in a browser on 127.0.0.1 (address and a
+#            throwaway login printed at its start).
 # The data files travel through an FTPS server started here on 127.0.0.1 (free
 # port, throwaway password, a throwaway certificate whose fingerprint the sites
 # pin), through the same server in plain FTP with --plain-ftp, or through a
@@ -18,7 +21,9 @@
 #   --folder     send through the folder DEMO_DIR/shared instead of FTPS
 #   --plain-ftp  send through FTP without TLS
 #   --once       one exchange headless (each site's task run once), then check that
-#                the centre has the store's OL_SALES row and master rows: status 0 only then
+#                the centre has the store's OL_SALES row and master rows, that a second
+#                exchange after a few more sales raises the centre's takings, and that
+#                the centre's web view answers with them: status 0 only then
 #   --headless   no windows even where there is a display
 #   --build-dir  the build folder holding vantreo (default build-run)
 #   --dir        the demo folder (default BUILD_DIR/demo)
@@ -230,6 +235,10 @@ DB_Connect=1
 DB_Filename_BackEnd=$CENTRE/db/BackEnd.fdb
 DB_Filename_Lodrin=$CENTRE/db/Talviren.fdb
 
+[Web]
+; the takings in a browser, on a free port of 127.0.0.1 (the log names it)
+Web_Listen=127.0.0.1:0
+
 [1]
 General_Task_Name=Receive sales
 General_Task_Disabled=0
@@ -298,6 +307,90 @@ report() {
   echo "           last file imported: ${last:-none yet}"
   echo "           logs: $STORE/Log and $CENTRE/Log (console output: */console.log)"
 }
+# The store keeps selling: a few more cash sales of today on its till S001/T01,
+# numbered on from its last transaction, so each exchange carries new takings.
+sell() {
+  isql "$STORE/db/Kirrel.fdb" <<'SQL' >/dev/null
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE n INTEGER;
+  DECLARE k INTEGER = 0;
+  DECLARE net DOUBLE PRECISION;
+  DECLARE closeDate TIMESTAMP;
+BEGIN
+  closeDate = CAST(CURRENT_DATE AS TIMESTAMP);
+  SELECT COALESCE(MAX(SALES_TRANSNO), 0) FROM POS_SALES
+    WHERE SALES_STORE = 'S001' AND SALES_CTRNO = 'T01' INTO :n;
+  WHILE (k < 2 + CAST(RAND() * 3 AS INTEGER)) DO
+  BEGIN
+    n = n + 1;
+    k = k + 1;
+    net = 3 + CAST(RAND() * 6000 AS INTEGER) / 100.0;
+    INSERT INTO POS_SALES (SALES_STORE, SALES_CTRNO, SALES_TRANSNO, SALES_OPERID, SALES_SHIFT, SALES_CLOSEDATE,
+        SALES_DATETIME, SALES_STATUS, SALES_GROSS, SALES_SUMDISCBYMNY, SALES_NETSALES, SALES_TAX, SALES_ITEMS,
+        SALES_IMPORT)
+      VALUES ('S001', 'T01', :n, 'OP1', 2, :closeDate, CURRENT_TIMESTAMP, 'NS', :net, 0, :net,
+        ROUND(:net * 0.0762, 2), 1, 'N');
+    INSERT INTO POS_PAYMENT (PYMT_STORE, PYMT_CTRNO, PYMT_TRANSNO, PYMT_SEQNO, PYMT_CLOSEDATE, PYMT_PAYBYCODE,
+        PYMT_ACTPAID, PYMT_TENDERED, PYMT_CHANGE, PYMT_STATUS, PYMT_IMPORT)
+      VALUES ('S001', 'T01', :n, 1, :closeDate, 'CS', :net, CEILING(:net / 5) * 5, CEILING(:net / 5) * 5 - :net,
+        'NS', 'N');
+  END
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+}
+# The centre's net takings of S001/T01 in OL_SALES, as the web view writes them ("1,234.50").
+centre_net() {
+  echo "set heading off; select cast(O_NET as numeric(15, 2)) from OL_SALES where O_STORE = 'S001' and O_TERMINAL = 'T01';" |
+    isql "$CENTRE/db/Talviren.fdb" | awk 'NF { print $1; exit }' | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'
+}
+
+# --- the web view of the centre -------------------------------------------------
+# A user with a throwaway password; the password reaches the program on standard input only.
+add_web_user() {
+  WEB_USER=demo
+  WEB_PASSWORD="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
+  printf '%s\n' "$WEB_PASSWORD" | "$CENTRE/vantreo" --add-web-user "$WEB_USER" >>"$CENTRE/console.log" 2>&1 ||
+    { echo "cannot add the web user, see $CENTRE/console.log" >&2; return 1; }
+}
+# Waits (at most 60 s) for the centre's log to name the address it listens on.
+web_address() {
+  local waited address=
+  for ((waited = 0; waited < 600; waited++)); do
+    address="$(cat "$CENTRE"/Log/Task0000/*.log 2>/dev/null |
+      grep -o '"Web View" - Listening on http://127\.0\.0\.1:[0-9]*/' | tail -n 1 | sed 's/.*Listening on //')" || true
+    [ -n "$address" ] && break
+    sleep 0.1
+  done
+  [ -n "$address" ] || return 1
+  WEB_URL="$address"
+}
+# Logs in as the demo user and waits (at most 60 s) until the takings page shows
+# S001's net takings as `centre_net` reads them from OL_SALES.
+web_shows_takings() {
+  local jar="$DEMO/web-cookies" code page want waited
+  want="$(centre_net)"
+  [ -n "$want" ] || { echo "the centre has no takings of S001/T01"; return 1; }
+  code="$(printf '%s' "$WEB_PASSWORD" | curl -s -o /dev/null -w '%{http_code}' -c "$jar" \
+    --data-urlencode "user=$WEB_USER" --data-urlencode 'password@-' "${WEB_URL}login")" || true
+  [ "$code" = 303 ] || { echo "the web view refused the login (HTTP $code)"; return 1; }
+  for ((waited = 0; waited < 600; waited++)); do
+    page="$(curl -s -b "$jar" "${WEB_URL}?pick=1&m=Net" | sed 's#</tr>#</tr>\n#g' |
+      grep '<tr class="sales" data-store="S001">' | grep -o 'data-measure="Net">[^<]*' | sed 's/.*>//')" || true
+    if [ "$page" = "$want" ]; then
+      echo "Web view: ${WEB_URL} shows S001's net takings $page, as OL_SALES holds them."
+      rm -f "$jar"
+      return 0
+    fi
+    sleep 0.1
+  done
+  rm -f "$jar"
+  echo "the web view did not show S001's net takings $want (it showed: ${page:-nothing})"
+  return 1
+}
+
 # True when the centre holds the store's summary row and the same master rows as the store.
 arrived() {
   local store centre
@@ -339,15 +432,31 @@ exchange() {
     { status=$?; echo "the centre's run failed ($status), see $CENTRE/console.log"; }
 }
 exchange
+add_web_user
 
 if [ "$ONCE" = 1 ]; then
-  stop_all
   report
+  ok=0
   if [ "$status" = 0 ] && arrived; then
     echo "Exchange complete: the centre has the store's sales summary and master rows."
-    exit 0
+    # The store sells on; the next exchange raises the centre's takings.
+    before="$(centre_net)" || true
+    sell || echo "the store's new sales could not be written"
+    exchange
+    after="$(centre_net)" || true
+    if [ "$status" = 0 ] && [ -n "$after" ] && [ "$after" != "$before" ]; then
+      echo "The store sold on: the centre's net takings of S001/T01 went from $before to $after."
+      # The centre headless serves the web view; it answers with those takings.
+      start "$CENTRE/console.log" "$CENTRE/vantreo" --headless
+      if web_address && web_shows_takings; then ok=1; fi
+    else
+      echo "The second exchange did not raise the centre's takings ($before, then ${after:-none})."
+    fi
+  else
+    echo "Exchange incomplete."
   fi
-  echo "Exchange incomplete."
+  stop_all
+  [ "$ok" = 1 ] && exit 0
   exit 1
 fi
 report
@@ -374,9 +483,17 @@ pause() { # seconds
 pause 30
 start "$CENTRE/console.log" "$CENTRE/vantreo" --headless
 echo "Centre ($CENTRE) receives every minute from now on."
-# Each report comes a little after the centre's run.
+if web_address; then
+  echo "The takings in a browser: $WEB_URL  user $WEB_USER, password $WEB_PASSWORD (throwaway, this demo only)"
+else
+  echo "The centre's web view did not start; see $CENTRE/Log"
+fi
+# Each report comes a little after the centre's run; the store sells a little
+# every minute, a while before it sends.
 pause 15
 while true; do
-  pause 60
+  pause 20
+  sell || echo "the store's new sales could not be written"
+  pause 40
   report
 done

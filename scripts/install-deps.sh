@@ -18,6 +18,7 @@ PACKAGES=(
   libssl-dev openssl ca-certificates python3-openssl openssh-server
   libsystemd-dev dpkg-dev lintian
   vsftpd
+  qt6-httpserver-dev qt6-websockets-dev chromium
 )
 
 if [ "${1:-}" = "--list" ]; then

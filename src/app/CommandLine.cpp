@@ -55,6 +55,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             cl.newLinkKey = true;
         } else if (arg == "--encipher-link-key") {
             cl.encipherLinkKey = true;
+        } else if (arg == "--add-web-user") {
+            cl.addWebUser = value("--add-web-user");
         } else if (arg == "--from") {
             cl.from = date("--from");
         } else if (arg == "--to") {
@@ -84,6 +86,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         cl.error = "Option --status goes alone, or with --json and --site";
     else if ((cl.json || !cl.site.isEmpty()) && !cl.status)
         cl.error = "Options --json and --site need --status";
+    else if (!cl.addWebUser.isNull() &&
+             (cl.headless || cl.runTask != 0 || cl.status || !cl.encipherPassword.isEmpty() || cl.newLinkKey || cl.encipherLinkKey))
+        cl.error = "Option --add-web-user goes alone";
     return cl;
 }
 
@@ -108,6 +113,8 @@ QString CommandLine::usage(const QString& programName)
                "                         or as JSON, for this installation or the one in DIR; exit status as\n"
                "                         for --run-task: 0 all clean, 1 a task failed, 3 one completed with errors\n"
                "  --version              print the version\n"
+               "  --add-web-user NAME    read a password from standard input and let user NAME see the\n"
+               "                         takings in a browser ([Web] in the settings file)\n"
                "  --help                 show this text\n")
         .arg(programName);
 }

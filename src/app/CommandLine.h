@@ -19,10 +19,14 @@ struct CommandLine {
     QString encipherPassword;    // --encipher-password ftp|database; empty when absent
     bool newLinkKey = false;      // --new-link-key
     bool encipherLinkKey = false; // --encipher-link-key
+    QString addWebUser;           // --add-web-user NAME; empty when absent
     QString error;               // non-empty: the arguments are wrong (exit status 2)
 
     // An option that prints something and exits, without the program's start.
-    bool printsOnly() const { return !encipherPassword.isEmpty() || newLinkKey || encipherLinkKey; }
+    bool printsOnly() const
+    {
+        return !encipherPassword.isEmpty() || newLinkKey || encipherLinkKey || !addWebUser.isNull();
+    }
 
     // `arguments` without the program name.
     static CommandLine parse(const QStringList& arguments);

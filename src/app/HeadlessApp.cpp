@@ -8,6 +8,7 @@
 #include "shell/Texts.h"
 #include "app/CommandLineRun.h"
 #include "tasks/TaskScheduler.h"
+#include "web/WebService.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -38,6 +39,10 @@ int RunHeadless(AppContext& context, TaskSteps& steps)
     scheduler.startTicking();
     // Outside systemd nobody listens: no once-a-second wake for it while idle.
     notifier.ready(qEnvironmentVariableIsSet("NOTIFY_SOCKET"));
+    // The takings in a browser, when [Web] names an address.
+    WebService web(context);
+    QObject::connect(&scheduler, &TaskScheduler::runFinished, &web, &WebService::runFinished);
+    web.start();
     // The companion's tick, whether or not a task is armed; it sleeps until its second.
     ShutDownTimer companion(context);
     companion.tick();

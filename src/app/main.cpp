@@ -7,6 +7,7 @@
 #include "app/LinkKeyCommands.h"
 #include "app/ProgramVersion.h"
 #include "app/StatusCommand.h"
+#include "app/WebUserCommand.h"
 #include "shell/Error.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SignalWatcher.h"
@@ -103,6 +104,8 @@ int main(int argc, char* argv[])
     // Reads the settings only: no lock, so it works beside the running service.
     if (cl.status)
         return StatusCommand(exePath, cl, stdout, stderr);
+    if (!cl.addWebUser.isNull())
+        return AddWebUserCommand(exePath, cl.addWebUser, stdin, stderr);
 
     // A second start from the same path ends at once, silently with status 0;
     // a manual run that cannot happen says so and fails.

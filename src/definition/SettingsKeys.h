@@ -89,6 +89,18 @@ inline constexpr TextKey SetupPassword{"SetupPassword", ""};
 inline constexpr TextKey MasterScreenPassword1{"MasterScreenPassword1", ""};
 inline constexpr TextKey MasterScreenPassword2{"MasterScreenPassword2", ""};
 
+// [Web]: the read-only web view of the takings, served by the headless
+// program. Blank address: no web view. "port" alone listens on 127.0.0.1.
+inline constexpr const char* WebSection = "Web";
+inline constexpr TextKey WebListen{"Web_Listen", ""};
+// Both set: the web view speaks HTTPS only (PEM files).
+inline constexpr TextKey WebCertificateFile{"Web_Certificate_File", ""};
+inline constexpr TextKey WebKeyFile{"Web_Key_File", ""};
+// A session ends this many minutes after its login.
+inline constexpr IntegerKey WebSessionMinutes{"Web_Session_Minutes", 480};
+// + user name: the user's password as a salted Argon2id hash (WebUsers).
+inline constexpr KeyPrefix WebUser{"Web_User_"};
+
 // Task section "<n>": general and processing keys. The defaults are those of
 // the run and the engine; the task editor's differ where TaskDefinition says so.
 inline constexpr TextKey GeneralTaskName{"General_Task_Name", ""};

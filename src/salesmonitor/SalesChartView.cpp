@@ -1,5 +1,5 @@
 #include "salesmonitor/SalesChartView.h"
-#include "salesmonitor/NumberFormat.h"
+#include "sales/NumberFormat.h"
 
 #include "salesmonitor/MonitorTexts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "salesmonitor/SalesData.h"
-#include "salesmonitor/ViewSettings.h"
+#include "sales/SalesData.h"
+#include "sales/ViewSettings.h"
 
 #include <QChartView>
 #include <QList>

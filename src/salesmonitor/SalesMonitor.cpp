@@ -1,11 +1,11 @@
 #include "salesmonitor/SalesMonitor.h"
 #include "definition/SettingsKeys.h"
-#include "salesmonitor/SalesMonitorWorker.h"
+#include "sales/SalesMonitorWorker.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/Texts.h"
-#include "salesmonitor/MonitorTexts.h"
+#include "sales/MonitorTexts.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "salesmonitor/SalesData.h"
+#include "sales/SalesData.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,5 +1,5 @@
 #include "salesmonitor/SalesStripModel.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/SalesTableModel.h"
 
 namespace vantreo {
 

@@ -1,7 +1,7 @@
 #include "salesmonitor/SalesTableView.h"
-#include "salesmonitor/MonitorTexts.h"
+#include "sales/MonitorTexts.h"
 #include "salesmonitor/SalesStripModel.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/SalesTableModel.h"
 
 #include <QHeaderView>
 #include <QMenu>

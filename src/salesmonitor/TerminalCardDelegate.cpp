@@ -1,5 +1,5 @@
 #include "salesmonitor/TerminalCardDelegate.h"
-#include "salesmonitor/TerminalCardModel.h"
+#include "sales/TerminalCardModel.h"
 
 #include <QPainter>
 #include <algorithm>

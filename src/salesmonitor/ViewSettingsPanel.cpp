@@ -1,5 +1,5 @@
 #include "salesmonitor/ViewSettingsPanel.h"
-#include "salesmonitor/MonitorTexts.h"
+#include "sales/MonitorTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

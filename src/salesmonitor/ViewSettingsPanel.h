@@ -1,5 +1,5 @@
 #pragma once
-#include "salesmonitor/ViewSettings.h"
+#include "sales/ViewSettings.h"
 
 #include <QWidget>
 #include <array>

@@ -22,6 +22,8 @@ TEST(CommandLine, OptionsAndErrors)
     EXPECT_TRUE(CommandLine::parse({"--new-link-key"}).printsOnly());
     EXPECT_TRUE(CommandLine::parse({"--encipher-link-key"}).encipherLinkKey);
     EXPECT_FALSE(CommandLine::parse({"--headless"}).printsOnly());
+    EXPECT_EQ(CommandLine::parse({"--add-web-user", "anna"}).addWebUser, "anna");
+    EXPECT_TRUE(CommandLine::parse({"--add-web-user", "anna"}).printsOnly());
     for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--run-task"}, QStringList{"--run-task", "100"},
                                    QStringList{"--run-task", "2", "--from", "2024-03-01"},
                                    QStringList{"--run-task", "2", "--from", "01/03/2024", "--to", "2024-03-03"},
@@ -33,7 +35,9 @@ TEST(CommandLine, OptionsAndErrors)
                                    QStringList{"--encipher-link-key", "--headless"},
                                    QStringList{"--new-link-key", "--encipher-link-key"},
                                    QStringList{"--encipher-link-key", "--encipher-password", "ftp"},
-                                   QStringList{"--new-link-key", "KEY"}})
+                                   QStringList{"--new-link-key", "KEY"}, QStringList{"--add-web-user"},
+                                   QStringList{"--add-web-user", "anna", "--headless"},
+                                   QStringList{"--run-task", "1", "--add-web-user", "anna"}})
         EXPECT_FALSE(CommandLine::parse(bad).error.isEmpty()) << bad.join(' ').toStdString();
 }
 

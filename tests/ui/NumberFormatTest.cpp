@@ -1,4 +1,4 @@
-#include "salesmonitor/NumberFormat.h"
+#include "sales/NumberFormat.h"
 
 #include <QString>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "SalesMonitorFixture.h"
 #include "engine/Query.h"
 #include "engine/SqlText.h"
-#include "salesmonitor/SalesMeasures.h"
+#include "sales/SalesMeasures.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
 

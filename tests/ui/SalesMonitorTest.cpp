@@ -4,9 +4,9 @@
 #include "engine/Query.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/SalesTableModel.h"
 #include "salesmonitor/SalesTableView.h"
-#include "salesmonitor/TerminalCardModel.h"
+#include "sales/TerminalCardModel.h"
 #include "salesmonitor/ViewSettingsPanel.h"
 
 #include <QCheckBox>

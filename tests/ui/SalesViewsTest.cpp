@@ -5,9 +5,9 @@
 #include "salesmonitor/SalesLayoutFile.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/SalesTableModel.h"
 #include "salesmonitor/SalesTableView.h"
-#include "salesmonitor/TerminalCardModel.h"
+#include "sales/TerminalCardModel.h"
 #include "salesmonitor/ViewSettingsPanel.h"
 #include "shell/Settings.h"
 

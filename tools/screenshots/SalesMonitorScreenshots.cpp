@@ -6,10 +6,10 @@
 #include "TestSupport.h"
 #include "engine/Query.h"
 #include "engine/SqlText.h"
-#include "salesmonitor/SalesMeasures.h"
+#include "sales/SalesMeasures.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/SalesTableModel.h"
 #include "salesmonitor/SalesTableView.h"
 #include "salesmonitor/ViewSettingsPanel.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "salesmonitor/SalesMeasures.h"
+#include "sales/SalesMeasures.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "salesmonitor/ViewSettings.h"
+#include "sales/ViewSettings.h"
 #include "definition/SettingsKeys.h"
 #include "shell/Settings.h"
 

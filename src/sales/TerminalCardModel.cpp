@@ -1,6 +1,6 @@
-#include "salesmonitor/TerminalCardModel.h"
-#include "salesmonitor/MonitorTexts.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/TerminalCardModel.h"
+#include "sales/MonitorTexts.h"
+#include "sales/SalesTableModel.h"
 
 namespace vantreo {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Database.h"
-#include "salesmonitor/SalesData.h"
+#include "sales/SalesData.h"
 
 #include <QString>
 #include <optional>

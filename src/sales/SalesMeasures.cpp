@@ -1,4 +1,4 @@
-#include "salesmonitor/SalesMeasures.h"
+#include "sales/SalesMeasures.h"
 
 namespace vantreo {
 

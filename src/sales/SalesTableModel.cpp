@@ -1,6 +1,6 @@
-#include "salesmonitor/SalesTableModel.h"
-#include "salesmonitor/MonitorTexts.h"
-#include "salesmonitor/NumberFormat.h"
+#include "sales/SalesTableModel.h"
+#include "sales/MonitorTexts.h"
+#include "sales/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

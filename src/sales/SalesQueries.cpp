@@ -1,6 +1,6 @@
-#include "salesmonitor/SalesQueries.h"
+#include "sales/SalesQueries.h"
 #include "engine/SqlText.h"
-#include "salesmonitor/SalesMeasures.h"
+#include "sales/SalesMeasures.h"
 
 namespace vantreo::SalesQueries {
 
