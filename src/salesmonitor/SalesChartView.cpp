@@ -1,7 +1,7 @@
 #include "salesmonitor/SalesChartView.h"
 #include "sales/NumberFormat.h"
 
-#include "salesmonitor/MonitorTexts.h"
+#include "sales/MonitorTexts.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -1,9 +1,9 @@
 // A sales chart on its own: its categories, value axis and value captions.
 #include "salesmonitor/SalesChartView.h"
 #include "salesmonitor/SalesStripModel.h"
-#include "salesmonitor/SalesTableModel.h"
+#include "sales/SalesTableModel.h"
 #include "salesmonitor/TerminalCardDelegate.h"
-#include "salesmonitor/TerminalCardModel.h"
+#include "sales/TerminalCardModel.h"
 
 #include <QApplication>
 #include <QListView>
