@@ -130,6 +130,8 @@ protected:
         dialog.portEdit()->setText(QString::number(server->port()));
         dialog.userEdit()->setText("shop");
         dialog.passwordEdit()->setText(password);
+        // Active FTPS is refused where libcurl leaves its data connections in the clear.
+        dialog.passiveBox()->setChecked(true);
     }
     std::unique_ptr<FtpTestServer> server;
 };
