@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the two-site demo beside the build
 # (scripts/demo.sh: a store sends, a centre receives; Ctrl+C stops it).
-# Options go to the demo: --folder (a shared folder instead of FTP), --once (one
-# exchange headless, then a check of the centre's rows), --headless (no windows).
+# Options go to the demo: --plain-ftp (FTP without TLS), --folder (a shared folder
+# instead of FTPS), --once (one exchange headless, then a check of the centre's
+# rows, its takings and its web view), --headless (no windows).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
