@@ -6,9 +6,9 @@
 // the monitor's on-line statements as the reference for the database's own time.
 //   cmake --build build --target bench_salesmonitor_refresh
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_salesmonitor_refresh
+#include "SalesFill.h"
 #include "SampleDatabases.h"
 #include "TestSupport.h"
-#include "engine/Query.h"
 #include "salesmonitor/SalesMonitor.h"
 #include "salesmonitor/SalesMonitorPage.h"
 #include "sales/SalesMonitorWorker.h"
@@ -34,22 +34,6 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kRounds = 5;
-
-void fillSales(Database& online)
-{
-    Query fill(online);
-    fill.setSql(QString("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                        "INSERT INTO OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_CS, O_CC, O_CA, "
-                        "O_CQ, O_PP, O_GV, O_HB, O_EW, O_OT, O_DISCOUNT, O_REFUND, O_TRANSVOID, O_ALLVOID, "
-                        "O_STORE_DESCRIPTION, O_STORE_ZON, O_STORE_REGION, O_STORE_AREA, O_STORE_GROUP) VALUES ("
-                        "LPAD(MOD(:i, 50) + 1, 4, '0'), 'T' || LPAD(MOD(:i / 50, 20), 2, '0'), "
-                        "DATEADD(:i / 1000 DAY TO TIMESTAMP '2024-01-01'), "
-                        ":i * 1.5, :i * 1.4, :i * 0.5, :i * 0.4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, "
-                        "'Store ' || MOD(:i, 50), 'Z' || MOD(:i, 4), 'R' || MOD(:i, 8), 'A' || MOD(:i, 16), "
-                        "'G' || MOD(:i, 3)); i = i + 1; END END")
-                    .arg(kRows));
-    fill.execute();
-}
 
 double isqlMilliseconds(const QString& databasePath, const QString& scriptPath)
 {
@@ -125,7 +109,7 @@ int main(int argc, char** argv)
     const QString backPath = installation.path("BackEnd.fdb");
     {
         auto online = CreateSampleDatabase(onlinePath, SampleKind::Online, std::nullopt);
-        fillSales(*online);
+        FillSales(*online, kRows, 50, 20, "DATEADD(:i / 1000 DAY TO TIMESTAMP '2024-01-01')");
         CreateSampleDatabase(backPath, SampleKind::BackOffice, std::nullopt);
     }
     const double isqlMs = isqlMilliseconds(onlinePath, installation.path("monitor.sql"));

@@ -7,9 +7,9 @@
 // refresh and the terminals of every store).
 //   cmake --build build-bench --target bench_web_load
 //   build-bench/bench/bench_web_load [CLIENTS [SECONDS [POLL]]]   (100 60 10)
+#include "SalesFill.h"
 #include "SampleDatabases.h"
 #include "TestSupport.h"
-#include "engine/Query.h"
 #include "sales/SalesMonitorWorker.h"
 #include "shell/AppContext.h"
 #include "web/SalesFeed.h"
@@ -36,22 +36,6 @@ namespace {
 constexpr int kStores = 500;
 constexpr int kTerminals = 10;
 constexpr const char* kPage = "/?pick=1&m=Gross&m=Net&m=CS&group=zone";
-
-void fillSales(Database& online)
-{
-    Query fill(online);
-    fill.setSql(QString("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                        "INSERT INTO OL_SALES (O_STORE, O_TERMINAL, O_CLOSEDATE, O_GROSS, O_NET, O_CS, O_CC, O_CA, "
-                        "O_CQ, O_PP, O_GV, O_HB, O_EW, O_OT, O_DISCOUNT, O_REFUND, O_TRANSVOID, O_ALLVOID, "
-                        "O_STORE_DESCRIPTION, O_STORE_ZON, O_STORE_REGION, O_STORE_AREA, O_STORE_GROUP) VALUES ("
-                        "LPAD(MOD(:i, %2) + 1, 4, '0'), 'T' || LPAD(:i / %2, 2, '0'), CURRENT_DATE, "
-                        ":i * 1.5, :i * 1.4, :i * 0.5, :i * 0.4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, "
-                        "'Store ' || MOD(:i, %2), 'Z' || MOD(:i, 4), 'R' || MOD(:i, 8), 'A' || MOD(:i, 16), "
-                        "'G' || MOD(:i, 3)); i = i + 1; END END")
-                    .arg(kStores * kTerminals)
-                    .arg(kStores));
-    fill.execute();
-}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -100,7 +84,7 @@ int main(int argc, char** argv)
     const QString backPath = installation.path("BackEnd.fdb");
     {
         auto online = CreateSampleDatabase(onlinePath, SampleKind::Online, std::nullopt);
-        fillSales(*online);
+        FillSales(*online, kStores * kTerminals, kStores, kTerminals, "CURRENT_DATE");
         CreateSampleDatabase(backPath, SampleKind::BackOffice, std::nullopt);
     }
     installation.writeIni("[Database]\nDB_Filename_BackEnd=" + backPath + "\nDB_Filename_Lodrin=" + onlinePath +

@@ -1,9 +1,9 @@
 #include "web/SalesFeed.h"
 #include "sales/SalesMonitorWorker.h"
 #include "shell/AppContext.h"
-#include "shell/Error.h"
 #include "shell/Helpers.h"
 #include "shell/Texts.h"
+#include "web/WebLog.h"
 #include "web/WebTexts.h"
 
 #include <QFileInfo>
@@ -174,11 +174,7 @@ void SalesFeed::logConnection(bool connected, const QString& error)
     if (loggedConnected_ == connected)
         return;
     loggedConnected_ = connected;
-    try {
-        context_.logLine(0, WebTexts::WebView, "- " + (connected ? QString(WebTexts::SalesConnected) : error));
-    } catch (const Error& e) {
-        context_.frontEnd.showError(e.text());
-    }
+    LogWebLine(context_, "- " + (connected ? QString(WebTexts::SalesConnected) : error));
 }
 
 } // namespace vantreo

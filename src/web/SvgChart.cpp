@@ -71,15 +71,18 @@ double captionAlong(ValuePosition position, double zero, double end, double outs
     }
 }
 
-QString legend(const ChartSpec& spec, double x, double y, double width)
+// The legend's swatches and names from (x, y), wrapping at `width`; `rows` gets the number of rows.
+QString legend(const ChartSpec& spec, double x, double y, double width, int* rows)
 {
     QString out;
+    *rows = spec.series.isEmpty() ? 0 : 1;
     double cx = x, cy = y;
     for (const ChartSeries& s : spec.series) {
         const double w = 22 + s.name.size() * 6.5;
         if (cx + w > x + width && cx > x) {
             cx = x;
             cy += 18;
+            ++*rows;
         }
         out += QString("<rect x=\"%1\" y=\"%2\" width=\"12\" height=\"12\" fill=\"%3\"/>"
                        "<text x=\"%4\" y=\"%5\" class=\"legend\">%6</text>")
@@ -87,21 +90,6 @@ QString legend(const ChartSpec& spec, double x, double y, double width)
         cx += w;
     }
     return out;
-}
-
-int legendRows(const ChartSpec& spec, double width)
-{
-    int rows = spec.series.isEmpty() ? 0 : 1;
-    double cx = 0;
-    for (const ChartSeries& s : spec.series) {
-        const double w = 22 + s.name.size() * 6.5;
-        if (cx + w > width && cx > 0) {
-            cx = 0;
-            ++rows;
-        }
-        cx += w;
-    }
-    return rows;
 }
 
 QString open(double width, double height, const QString& title)
@@ -120,7 +108,9 @@ QString columnChart(const ChartSpec& spec)
     const double left = 80, right = 20;
     const double width = std::max(640.0, left + right + slot * categories);
     const double legendTop = 36;
-    const double top = legendTop + legendRows(spec, width - 40) * 18 + 14;
+    int legendRows = 0;
+    const QString key = legend(spec, 20, legendTop, width - 40, &legendRows);
+    const double top = legendTop + legendRows * 18 + 14;
     const double plot = 260;
     const bool slanted = categories > 6;
     const double bottom = slanted ? 90 : 40;
@@ -128,7 +118,7 @@ QString columnChart(const ChartSpec& spec)
     const Scale scale = scaleOf(spec);
     auto y = [&](double v) { return top + plot - (v - scale.low) / (scale.high - scale.low) * plot; };
 
-    QString out = open(width, height, spec.title) + legend(spec, 20, legendTop, width - 40);
+    QString out = open(width, height, spec.title) + key;
     for (double v = scale.low; v <= scale.high + scale.step / 2; v += scale.step) {
         out += QString("<line x1=\"%1\" x2=\"%2\" y1=\"%3\" y2=\"%3\" class=\"grid\"/>"
                        "<text x=\"%4\" y=\"%5\" class=\"axis\" text-anchor=\"end\">%6</text>")
@@ -175,14 +165,16 @@ QString barChart(const ChartSpec& spec)
     const double slot = std::max(28.0, series * 12.0 + 10);
     const double width = 640, left = 120, right = 70;
     const double legendTop = 36;
-    const double top = legendTop + legendRows(spec, width - 40) * 18 + 14;
+    int legendRows = 0;
+    const QString key = legend(spec, 20, legendTop, width - 40, &legendRows);
+    const double top = legendTop + legendRows * 18 + 14;
     const double plot = std::max(60.0, slot * categories);
     const double height = top + plot + 30;
     const Scale scale = scaleOf(spec);
     const double span = width - left - right;
     auto x = [&](double v) { return left + (v - scale.low) / (scale.high - scale.low) * span; };
 
-    QString out = open(width, height, spec.title) + legend(spec, 20, legendTop, width - 40);
+    QString out = open(width, height, spec.title) + key;
     for (double v = scale.low; v <= scale.high + scale.step / 2; v += scale.step) {
         out += QString("<line x1=\"%1\" x2=\"%1\" y1=\"%2\" y2=\"%3\" class=\"grid\"/>"
                        "<text x=\"%1\" y=\"%4\" class=\"axis\" text-anchor=\"middle\">%5</text>")

@@ -3,6 +3,7 @@
 #include "shell/Error.h"
 #include "web/WebAssets.h"
 #include "web/WebConfig.h"
+#include "web/WebLog.h"
 #include "web/WebPages.h"
 #include "web/WebTexts.h"
 #include "web/WebUsers.h"
@@ -74,10 +75,10 @@ WebResponse WebApp::handle(const WebRequest& request)
     try {
         response = route(request);
     } catch (const Error& e) {
-        log("- " + e.text());
+        LogWebLine(context_, "- " + e.text());
         response = message(500, WebTexts::ServerError, false);
     } catch (const std::exception& e) {
-        log("- " + QString::fromLocal8Bit(e.what()));
+        LogWebLine(context_, "- " + QString::fromLocal8Bit(e.what()));
         response = message(500, WebTexts::ServerError, false);
     }
     response.addHeader("Content-Security-Policy",
@@ -211,8 +212,8 @@ WebResponse WebApp::logIn(const WebRequest& request)
     const QString password = form.queryItemValue("password", QUrl::FullyDecoded);
     if (!checkPassword(user, password)) {
         throttle_.failed(request.client);
-        log(QString("- Failed login from %1%2")
-                .arg(request.client, WebUsers::ValidName(user) ? " as " + user : QString()));
+        LogWebLine(context_, QString("- Failed login from %1%2")
+                                 .arg(request.client, WebUsers::ValidName(user) ? " as " + user : QString()));
         return html(401, WebPages::Login(context_.title, WebTexts::WrongLogin,
                                          WebUsers::ValidName(user) ? user : QString()));
     }
@@ -288,15 +289,6 @@ WebResponse WebApp::message(int status, const QString& text, bool loggedIn) cons
     default: title = "Error"; break;
     }
     return html(status, WebPages::Message(title, text, loggedIn));
-}
-
-void WebApp::log(const QString& line)
-{
-    try {
-        context_.logLine(0, WebTexts::WebView, line);
-    } catch (const Error& e) {
-        context_.frontEnd.showError(e.text());
-    }
 }
 
 } // namespace vantreo

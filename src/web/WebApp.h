@@ -63,7 +63,6 @@ private:
     QByteArray cookie(const QString& token, int maxAge) const;
     bool checkPassword(const QString& user, const QString& password);
     WebResponse message(int status, const QString& text, bool loggedIn) const;
-    void log(const QString& line);
 
     AppContext& context_;
     bool tls_;

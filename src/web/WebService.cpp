@@ -1,8 +1,8 @@
 #include "web/WebService.h"
 #include "shell/AppContext.h"
-#include "shell/Error.h"
 #include "web/SalesFeed.h"
 #include "web/WebApp.h"
+#include "web/WebLog.h"
 #include "web/WebServer.h"
 #include "web/WebTexts.h"
 
@@ -27,7 +27,7 @@ bool WebService::start()
 {
     config_ = WebConfig::read(context_.settings, context_.exeDir);
     if (!config_.error.isEmpty()) {
-        log(QString(WebTexts::CannotUse).arg(config_.error));
+        LogWebLine(context_, QString(WebTexts::CannotUse).arg(config_.error));
         return false;
     }
     if (!config_.enabled)
@@ -39,23 +39,24 @@ bool WebService::start()
     if (config_.tls()) {
         const QString error = server_->setUpTls(config_);
         if (!error.isEmpty()) {
-            log(QString(WebTexts::CannotUse).arg(error));
+            LogWebLine(context_, QString(WebTexts::CannotUse).arg(error));
             server_.reset();
             return false;
         }
     }
     port_ = server_->listenOn(config_.listen.address, config_.listen.port);
     if (port_ == 0) {
-        log(QString(WebTexts::CannotListen).arg(config_.listen.text()));
+        LogWebLine(context_, QString(WebTexts::CannotListen).arg(config_.listen.text()));
         server_.reset();
         return false;
     }
     ListenAddress actual = config_.listen;
     actual.port = port_;
-    log(QString(WebTexts::Listening).arg((config_.tls() ? "https://" : "http://") + actual.text() + "/"));
+    LogWebLine(context_,
+               QString(WebTexts::Listening).arg((config_.tls() ? "https://" : "http://") + actual.text() + "/"));
     // Other machines would send their passwords unprotected: say so, once.
     if (!config_.tls() && !config_.listen.address.isLoopback())
-        log(WebTexts::PlainToOthers);
+        LogWebLine(context_, WebTexts::PlainToOthers);
     feed_->start();
     return true;
 }
@@ -64,15 +65,6 @@ void WebService::runFinished()
 {
     if (feed_ && running())
         feed_->runFinished();
-}
-
-void WebService::log(const QString& line)
-{
-    try {
-        context_.logLine(0, WebTexts::WebView, line);
-    } catch (const Error& e) {
-        context_.frontEnd.showError(e.text());
-    }
 }
 
 } // namespace vantreo

@@ -38,8 +38,6 @@ public slots:
     void runFinished();
 
 private:
-    void log(const QString& line);
-
     AppContext& context_;
     Timing timing_;
     WebConfig config_;

@@ -22,6 +22,7 @@
 using namespace vantreo;
 using vantreo::test::InstalledProgram;
 using vantreo::test::readFileText;
+using vantreo::test::TerminateProgram;
 using vantreo::test::writeFileBytes;
 
 namespace {
@@ -51,18 +52,6 @@ bool waitForOutput(QProcess& process, QString& seen, const QString& text, int ms
     return true;
 }
 
-// Asks the process to stop with SIGTERM and returns its exit code (-1 when it did not stop normally).
-int terminate(QProcess& process)
-{
-    process.terminate();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 QString onlyTaskLog(const InstalledProgram& i)
 {
     const QStringList files = QDir(i.path("Log/Task0001")).entryList({"File0001_*.log"}, QDir::Files);
@@ -81,7 +70,7 @@ TEST(CommandLine, HeadlessRunsADueTimerTaskWithinSeconds)
     i.start(process, {"--headless"});
     QString out;
     ASSERT_TRUE(waitForOutput(process, out, "- Task Completed", 15000)) << qPrintable(out);
-    EXPECT_EQ(terminate(process), 0);
+    EXPECT_EQ(TerminateProgram(process), 0);
 
     const QString taskLogName = onlyTaskLog(i);
     ASSERT_FALSE(taskLogName.isEmpty());
@@ -113,7 +102,7 @@ TEST(CommandLine, SigtermDuringARunLetsItEndBeforeStopped)
     // The run is in progress (its step pauses 500 ms): it ends at a safe
     // point, and its last line comes before "Stopped". A stop that lands
     // inside the transfer itself makes it "Task Stopped" instead.
-    EXPECT_EQ(terminate(process), 0);
+    EXPECT_EQ(TerminateProgram(process), 0);
     out += QString::fromUtf8(process.readAllStandardOutput());
     qsizetype ended = out.indexOf("\"1.Upload\" - Task Completed");
     if (ended < 0)
@@ -139,7 +128,7 @@ TEST(CommandLine, TalvirenModeRunsNothing)
 
     // The same task runs within the first seconds in the default mode.
     process.waitForFinished(3000);
-    EXPECT_EQ(terminate(process), 0);
+    EXPECT_EQ(TerminateProgram(process), 0);
     out += QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_FALSE(out.contains("Start Run")) << qPrintable(out);
     EXPECT_TRUE(onlyTaskLog(i).isEmpty());

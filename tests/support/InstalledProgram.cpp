@@ -81,17 +81,12 @@ int InstalledProgram::run(const QStringList& arguments, QString* out, QString* e
 {
     QProcess process;
     start(process, arguments);
-    const bool ended = process.waitForFinished(ms);
+    const int exitCode = WaitForExit(process, ms);
     if (out)
         *out = QString::fromUtf8(process.readAllStandardOutput());
     if (err)
         *err = QString::fromUtf8(process.readAllStandardError());
-    if (!ended) {
-        process.kill();
-        process.waitForFinished(5000);
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return exitCode;
 }
 
 QString InstalledProgram::mainLogText() const
@@ -113,6 +108,22 @@ bool InstalledProgram::waitForLogText(const QString& text, int seconds) const
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+int WaitForExit(QProcess& process, int ms)
+{
+    if (!process.waitForFinished(ms)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+int TerminateProgram(QProcess& process)
+{
+    process.terminate();
+    return WaitForExit(process, 20000);
 }
 
 } // namespace vantreo::test

@@ -53,4 +53,10 @@ private:
     qint64 fileSizeLimit_ = 0;
 };
 
+// Waits at most `ms` for a started program to end, killing it when it does not;
+// its exit code, -1 when it did not end normally.
+int WaitForExit(QProcess& process, int ms);
+// Asks a started program to stop with SIGTERM; its exit code, -1 when it did not stop normally.
+int TerminateProgram(QProcess& process);
+
 } // namespace vantreo::test

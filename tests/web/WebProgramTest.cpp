@@ -20,25 +20,9 @@ int AddWebUser(const InstalledProgram& program, const QString& name, const QByte
     program.start(process, {"--add-web-user", name});
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return -1;
-    }
+    const int exitCode = WaitForExit(process, 60000);
     *err = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// Asks the process to stop with SIGTERM; its exit code (-1 when it did not stop normally).
-int Terminate(QProcess& process)
-{
-    process.terminate();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return exitCode;
 }
 
 class WebProgramTest : public ::testing::Test {
@@ -131,7 +115,7 @@ TEST_F(WebProgramTest, TheHeadlessProgramServesTheTakingsToALoggedInUser)
     EXPECT_TRUE(html.contains("data-measure=\"Net\">" + Money(200.5) + "</td>")) << "the total";
 
     // Nothing of the password or the files reaches the log.
-    EXPECT_EQ(Terminate(process), 0);
+    EXPECT_EQ(TerminateProgram(process), 0);
     const QString log = program.mainLogText();
     EXPECT_FALSE(log.contains("Tr0ub4dor"));
     EXPECT_TRUE(log.contains("Failed login from 127.0.0.1 as anna")) << qPrintable(log);
