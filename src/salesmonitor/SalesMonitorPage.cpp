@@ -142,12 +142,11 @@ void SalesMonitorPage::buildWidgets()
     left->addWidget(panel_);
     left->addStretch();
     leftArea_ = new ColumnArea(this);
-    QScrollArea* leftArea = leftArea_;
-    leftArea->setWidget(leftColumn);
-    leftArea->setWidgetResizable(true);
-    leftArea->setFrameShape(QFrame::NoFrame);
-    leftArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    leftArea_->setWidget(leftColumn);
+    leftArea_->setWidgetResizable(true);
+    leftArea_->setFrameShape(QFrame::NoFrame);
+    leftArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftArea_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     table_ = new SalesTableView(*tableModel_, this);
     cards_ = new QListView(this);
@@ -193,7 +192,7 @@ void SalesMonitorPage::buildWidgets()
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(leftArea);
+    layout->addWidget(leftArea_);
     layout->addWidget(pages_, 1);
 }
 

@@ -1,7 +1,6 @@
 #include "ui/FlowLayout.h"
 
 #include <QWidget>
-#include <QWidgetItem>
 #include <algorithm>
 
 namespace vantreo {
@@ -17,13 +16,6 @@ FlowLayout::~FlowLayout()
 void FlowLayout::addItem(QLayoutItem* item)
 {
     items_.append(item);
-}
-
-void FlowLayout::insertWidget(int index, QWidget* widget)
-{
-    addChildWidget(widget);
-    items_.insert(std::clamp<qsizetype>(index, 0, items_.size()), new QWidgetItem(widget));
-    invalidate();
 }
 
 int FlowLayout::count() const

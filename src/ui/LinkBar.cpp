@@ -9,13 +9,12 @@ namespace vantreo {
 LinkBar::LinkBar(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
 {
     if (orientation == Qt::Horizontal) {
-        layout_ = new FlowLayout(this);
+        new FlowLayout(this);
     } else {
         column_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
         column_->addStretch();
-        layout_ = column_;
     }
-    layout_->setContentsMargins(0, 0, 0, 0);
+    layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 QPushButton* LinkBar::addLink(const QString& caption, QWidget* page)
@@ -26,7 +25,7 @@ QPushButton* LinkBar::addLink(const QString& caption, QWidget* page)
     if (column_)
         column_->insertWidget(column_->count() - 1, button); // before the stretch that keeps the links together
     else
-        layout_->addWidget(button);
+        layout()->addWidget(button);
     const int index = count();
     links_.append({button, page});
     page->hide();

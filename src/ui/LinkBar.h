@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QBoxLayout;
-class QLayout;
 class QPushButton;
 
 namespace vantreo {
@@ -36,7 +35,6 @@ private:
         QWidget* page;
     };
     QBoxLayout* column_ = nullptr; // a column of links, kept together at the top
-    QLayout* layout_;
     QList<Link> links_;
     int current_ = -1;
 };

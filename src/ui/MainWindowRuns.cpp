@@ -71,9 +71,8 @@ void MainWindow::showStatus(const QString& text)
         taskPage_->showStatusText(text);
         return;
     }
-    QString oneLine = text;
-    oneLine.replace("\r\n", " ").replace('\n', ' ');
-    taskPage_->taskList()->setRunStatus(statusTask_ - 1, oneLine.simplified());
+    // On one line: every run of white space, line breaks too, as one space.
+    taskPage_->taskList()->setRunStatus(statusTask_ - 1, text.simplified());
     taskPage_->showStatusText(QString::number(statusTask_) + ". " + text);
     statusPanels_->showRunStatus(text);
 }

@@ -52,15 +52,6 @@ constexpr const char* kDatabaseFilter = "All (*.fdb *.gdb *.ib);;FireBird Databa
 constexpr const char* kLeaveBlank = "(Leave blank, if it is default)";
 constexpr const char* kNotATime = "Not a time: type hours and minutes as HH%1mm, from 00%100 to 23%159.";
 
-QScrollArea* Scrolling(QWidget* page)
-{
-    auto* area = new QScrollArea;
-    area->setWidget(page);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    return area;
-}
-
 QString Flag(const QCheckBox* box)
 {
     return box->isChecked() ? "1" : "0";
@@ -75,9 +66,9 @@ OptionsDialog::OptionsDialog(AppContext& context, TaskDatabases* engine, Operato
     setWindowTitle("Options");
     pages_ = new QTabWidget;
     // Each page scrolls when the screen is smaller than the page.
-    general_ = Scrolling(buildGeneralPage());
-    database_ = Scrolling(buildDatabasePage());
-    data_ = Scrolling(buildDataPage());
+    general_ = ScrollingPage(buildGeneralPage());
+    database_ = ScrollingPage(buildDatabasePage());
+    data_ = ScrollingPage(buildDataPage());
     pages_->addTab(general_, "General");
     pages_->addTab(database_, "Database");
     pages_->addTab(data_, "Data");

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -110,6 +111,15 @@ void FitOnScreen(QWidget* window)
 void KeepOnScreen(QWidget* window)
 {
     window->installEventFilter(new ScreenKeeper(window));
+}
+
+QScrollArea* ScrollingPage(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
 }
 
 } // namespace vantreo

@@ -3,6 +3,7 @@
 #include <QRect>
 
 class QScreen;
+class QScrollArea;
 class QWidget;
 
 namespace vantreo {
@@ -27,5 +28,9 @@ void FitOnScreen(QWidget* window);
 // another screen and when its contents make it grow, so a window opens and
 // stays whole whatever the screen's size or scale.
 void KeepOnScreen(QWidget* window);
+
+// `page` in a frameless scroll area that scrolls when the screen is smaller
+// than the page, so a dialog's contents never force it past the screen.
+QScrollArea* ScrollingPage(QWidget* page);
 
 } // namespace vantreo

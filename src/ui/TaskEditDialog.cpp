@@ -97,13 +97,9 @@ TaskEditDialog::TaskEditDialog(AppContext& context, OperatorPrompts& prompts, in
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
 
-    auto* scroller = new QScrollArea;
-    scroller->setWidget(pageArea);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
     auto* body = new QHBoxLayout;
     body->addWidget(pageLinks_);
-    body->addWidget(scroller, 1);
+    body->addWidget(ScrollingPage(pageArea), 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
