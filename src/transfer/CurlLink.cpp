@@ -298,9 +298,9 @@ int CurlLink::run(CurlRequest& request)
     }
     protocol_.applyOptions(curl, request);
 
-    bool linkBefore = false;
-    bool linkAfter = false;
-    const int code = perform(linkBefore, linkAfter);
+    const bool linkBefore = linked_;
+    const int code = perform();
+    const bool linkAfter = linked_;
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(quote);
@@ -316,11 +316,10 @@ int CurlLink::run(CurlRequest& request)
     return code;
 }
 
-int CurlLink::perform(bool& linkBefore, bool& linkAfter)
+int CurlLink::perform()
 {
     if (curl_multi_add_handle(multi_, curl_) != CURLM_OK)
         return CURLE_FAILED_INIT;
-    linkBefore = linked_;
     int result = CURLE_FAILED_INIT; // until libcurl reports the request done
     for (int running = 1; running;) {
         if (curl_multi_perform(multi_, &running) != CURLM_OK)
@@ -339,7 +338,7 @@ int CurlLink::perform(bool& linkBefore, bool& linkAfter)
             result = message->data.result;
     }
     // libcurl finds the handle's connection only while the handle is in the multi handle.
-    linkAfter = linked_ = hasLiveConnection();
+    linked_ = hasLiveConnection();
     curl_multi_remove_handle(multi_, curl_);
     return result;
 }

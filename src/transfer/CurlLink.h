@@ -98,9 +98,9 @@ public:
 
 private:
     int transferFile(CurlRequest& request, QFile& file);
-    // Runs the prepared request to its end; the libcurl result. `linkBefore` and
-    // `linkAfter`: whether a live connection was there before and after it.
-    int perform(bool& linkBefore, bool& linkAfter);
+    // Runs the prepared request to its end; the libcurl result. Sets linked_ to
+    // whether a live connection is left after it.
+    int perform();
     bool hasLiveConnection() const;
     void wipeSecrets();
 

@@ -3,7 +3,6 @@
 #include "shell/StatusTexts.h"
 #include "shell/Texts.h"
 #include "transfer/LocalEndpoints.h"
-#include "transfer/RemoteFileExists.h"
 #include "transfer/TransferPaths.h"
 #include "transfer/TransferRun.h"
 
@@ -31,18 +30,14 @@ bool deleteIfUnchanged(TransferRun& run, FtpSession& session, const QString& nam
 {
     if (run.fileFailed(name) || !IsPlainFileName(name))
         return false;
-    if (run.deliveries.isDiffering(name)) {
-        run.logBoth(Texts::SourceKept, path + " (" + Texts::KeptDestinationDiffers + ")");
-        return false;
-    }
-    const std::optional<FileIdentity> fetched = run.deliveries.deliveredEverywhere(name);
+    const std::optional<FileIdentity> fetched = run.sentEverywhere(name, path);
     if (!fetched)
         return false;
     for (const FtpListItem& item : session.client->list()) {
         if (item.isDirectory || item.name != name)
             continue;
         if (!(ListedIdentity(item) == *fetched)) {
-            run.log(Texts::SourceKept, path + " (" + Texts::KeptChangedSinceSent + ")");
+            run.logKeptChanged(path);
             return false;
         }
         session.client->remove(name);
@@ -60,7 +55,6 @@ void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& 
     session.workingDirectory = WithoutTrailing(session.site.workingDirectory, '/');
     session.pathFailed = false;
     source.names.clear();
-    source.sizes.clear();
     source.identities.clear();
     OpenFtpSession(run, factory, session, kSourceSide);
     if (!session.connected())
@@ -75,7 +69,6 @@ void OpenFtpSource(TransferRun& run, FtpClientFactory& factory, const Endpoint& 
             if (item.isDirectory || IsTransferTempName(item.name))
                 continue;
             source.names << item.name;
-            source.sizes << item.size;
             source.identities << ListedIdentity(item);
         }
     } catch (const std::exception& e) {
@@ -110,11 +103,11 @@ void FtpToDirectory(TransferRun& run, FtpSource& source, const Endpoint& destina
             }
             const QString remote = session.workingDirectory + "/" + name;
             const QString local = JoinPath(directory, name);
-            session.client->prepareProgress(remote, source.sizes[k - 1]);
+            const FileIdentity& listed = source.identities[k - 1];
+            session.client->prepareProgress(remote, listed.size);
             const StatusTexts::FileOfFolder file{k, n};
             run.status(StatusTexts::Copy(HostStatusHead(session), run.percentage(), file, remote, local));
             run.trayFor(static_cast<int>(k - 1));
-            const FileIdentity& listed = source.identities[k - 1];
             if (IsLocalFile(local) && destination.keepExisting) {
                 // For a source that is to be deleted, a local file of another size is not this one.
                 if (session.site.deleteOrReplace) {
@@ -155,7 +148,7 @@ void DeleteFtpSource(TransferRun& run, FtpSource& source)
     }
     bool deleteFailed = false;
     try {
-        if (run.pairHandled && session.site.deleteOrReplace && !run.sourceFailed) {
+        if (run.deliveries.anyPairHandled() && session.site.deleteOrReplace && !run.sourceFailed) {
             const qsizetype n = source.names.size();
             qsizetype kept = 0;
             for (qsizetype k = 1; k <= n; ++k) {

@@ -15,7 +15,6 @@ class TransferRun;
 struct FtpSource {
     FtpSession session;    // its site's deleteOrReplace deletes the listed files once all pairs succeeded
     QStringList names;     // files and links listed when the connection opened
-    QList<qint64> sizes;   // their sizes, in the same order
     QList<FileIdentity> identities; // their sizes and times as listed, in the same order
 };
 

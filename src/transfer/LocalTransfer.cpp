@@ -85,18 +85,14 @@ enum class SourceEnd { Deleted, Kept, Failed };
 // destination (to both logs), a file replaced or rewritten since it was sent.
 SourceEnd deleteSent(TransferRun& run, const QString& path)
 {
-    if (run.deliveries.isDiffering(path)) {
-        run.logBoth(Texts::SourceKept, path + " (" + Texts::KeptDestinationDiffers + ")");
-        return SourceEnd::Kept;
-    }
-    const std::optional<FileIdentity> sent = run.deliveries.deliveredEverywhere(path);
+    const std::optional<FileIdentity> sent = run.sentEverywhere(path, path);
     if (!sent)
         return SourceEnd::Kept; // not sent everywhere: it waits for the next run
     switch (RemoveIfUnchanged(run.ctx.pause, path, *sent)) {
     case Removal::Removed:
         return SourceEnd::Deleted;
     case Removal::Changed:
-        run.log(Texts::SourceKept, path + " (" + Texts::KeptChangedSinceSent + ")");
+        run.logKeptChanged(path);
         return SourceEnd::Kept;
     case Removal::Gone:
         return SourceEnd::Kept;
@@ -183,7 +179,7 @@ void DirectoryToDirectory(TransferRun& run, const Endpoint& source, const Endpoi
 void DeleteFileSource(TransferRun& run, const Endpoint& sourceFile)
 {
     const QString source = SourceFileOf(run, sourceFile);
-    if (!run.pairHandled || !sourceFile.deleteOrReplace || run.sourceFailed || run.fileFailed(source))
+    if (!run.deliveries.anyPairHandled() || !sourceFile.deleteOrReplace || run.sourceFailed || run.fileFailed(source))
         return;
     try {
         if (!isFile(source))
@@ -206,7 +202,7 @@ void DeleteFileSource(TransferRun& run, const Endpoint& sourceFile)
 void DeleteDirectorySource(TransferRun& run, const Endpoint& source)
 {
     const QString sourceDirectory = DirectoryOf(source);
-    if (!run.pairHandled || !source.deleteOrReplace || run.sourceFailed ||
+    if (!run.deliveries.anyPairHandled() || !source.deleteOrReplace || run.sourceFailed ||
         !IsLocalFolder(sourceDirectory))
         return;
     try {

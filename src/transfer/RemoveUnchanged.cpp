@@ -58,13 +58,13 @@ Attempt removeOnce(const QString& path, const FileIdentity& sent, Removal& resul
         return Attempt::Retry;
     }
     const std::optional<FileIdentity> moved = ReadLocalIdentity(LocalPathFromBytes(parked));
-    if (moved && *moved == sent && ::unlink(parked.constData()) == 0) {
+    const bool sentOne = moved && *moved == sent;
+    if (sentOne && ::unlink(parked.constData()) == 0) {
         result = Removal::Removed;
         return Attempt::Done;
     }
     // Not the file that was sent (it came in between the look and the move), or
     // it cannot be removed: it goes back under its own name.
-    const bool sentOne = moved && *moved == sent;
     if (!RenameWithoutReplacing(parked, from)) {
         result = Removal::Failed;
         return Attempt::Done;

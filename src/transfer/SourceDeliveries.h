@@ -18,6 +18,7 @@ public:
 
     // A pair of the source reached a transfer cell.
     void pairHandled() { ++pairs_; }
+    bool anyPairHandled() const { return pairs_ > 0; }
 
     // The file reached one destination: copied there, or found there identical.
     // `identity` is the file's as read before it was copied or compared.

@@ -83,7 +83,6 @@ void TransferEngine::TransferFiles(RunRequest& request)
             case EndpointKind::Unknown:
                 continue;
             }
-            run.pairHandled = true;
             run.deliveries.pairHandled();
         }
 

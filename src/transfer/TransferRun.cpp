@@ -16,7 +16,6 @@ TransferRun::TransferRun(AppContext& ctxIn, RunRequest& requestIn, int totalIn)
 void TransferRun::beginSource()
 {
     sourceFailed = false;
-    pairHandled = false;
     deliveries.clear();
     deleteFailures_ = 0;
 }
@@ -30,6 +29,20 @@ void TransferRun::noteSourceMissing(const QString& file)
 {
     if (!request.exportedDataFile.isEmpty())
         noteFileFailed(file);
+}
+
+std::optional<FileIdentity> TransferRun::sentEverywhere(const QString& file, const QString& shown)
+{
+    if (deliveries.isDiffering(file)) {
+        logBoth(Texts::SourceKept, shown + " (" + Texts::KeptDestinationDiffers + ")");
+        return std::nullopt;
+    }
+    return deliveries.deliveredEverywhere(file);
+}
+
+void TransferRun::logKeptChanged(const QString& shown)
+{
+    log(Texts::SourceKept, shown + " (" + Texts::KeptChangedSinceSent + ")");
 }
 
 void TransferRun::failStep(const QString& reason)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vantreo {
 
@@ -23,8 +24,6 @@ public:
 
     // Per source: a failure of any of its pairs keeps the source from being deleted.
     bool sourceFailed = false;
-    // Per source: one of its pairs reached a transfer cell.
-    bool pairHandled = false;
 
     // Per source: what reached which destination. Only files every handled pair
     // delivered, and that are still the very files sent, are deleted.
@@ -35,6 +34,12 @@ public:
     bool fileFailed(const QString& file) const { return deliveries.hasFailed(file); }
     // A file of the source that was delivered but could not be deleted.
     void noteDeleteFailed() { ++deleteFailures_; }
+    // The identity `file` had when every handled pair delivered it: it may be
+    // deleted while it is still that file. None when it stays; a destination
+    // that holds a different file under its name is said (for `shown`) to both logs.
+    std::optional<FileIdentity> sentEverywhere(const QString& file, const QString& shown);
+    // "Source Kept" for `shown`: it changed since it was sent.
+    void logKeptChanged(const QString& shown);
     // A file source that is not there. Nothing to do in general (no file came);
     // in a run whose export has just written its data file it means the data of
     // this run is not sent, and counts as a failed file.

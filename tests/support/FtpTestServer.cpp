@@ -1,11 +1,11 @@
 #include "FtpTestServer.h"
 
+#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace vantreo::test {
 
@@ -86,18 +86,18 @@ bool FtpTestServer::start(QString* error)
     if (!process_->waitForStarted(kStartTimeoutMs))
         return fail("cannot start " + QString(kPython));
 
-    // The server writes its port once it listens; waiting for a real process is unavoidable here.
-    for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
-        const QString text = readFileText(statePath("port")).trimmed();
-        if (!text.isEmpty()) {
-            port_ = text.toInt();
-            return port_ > 0 || fail("bad port " + text);
-        }
-        if (process_->state() == QProcess::NotRunning)
-            return fail("the FTP server ended at start");
-        QThread::msleep(20);
-    }
-    return fail("the FTP server did not start listening");
+    // The server writes its port once it listens.
+    QString text;
+    const bool up = WaitUntilReady(*process_, kStartTimeoutMs, [&] {
+        text = readFileText(statePath("port")).trimmed();
+        return !text.isEmpty();
+    });
+    if (!up && process_->state() == QProcess::NotRunning)
+        return fail("the FTP server ended at start");
+    if (!up)
+        return fail("the FTP server did not start listening");
+    port_ = text.toInt();
+    return port_ > 0 || fail("bad port " + text);
 }
 
 void FtpTestServer::stop()

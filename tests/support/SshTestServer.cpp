@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -97,16 +96,7 @@ bool SshTestServer::start(QString* error)
         sshd_->start(kSshd, {"-D", "-e", "-f", d + "/sshd_config"});
         if (!sshd_->waitForStarted(kStartTimeoutMs))
             return fail("cannot start " + QString(kSshd));
-        // Waiting for a real process is unavoidable here; bounded.
-        bool listening = false;
-        for (int waited = 0; waited < kStartTimeoutMs && !listening; waited += 20) {
-            listening = log().contains("Server listening");
-            if (!listening && sshd_->state() == QProcess::NotRunning)
-                break;
-            if (!listening)
-                QThread::msleep(20);
-        }
-        if (!listening) {
+        if (!WaitUntilReady(*sshd_, kStartTimeoutMs, [&] { return log().contains("Server listening"); })) {
             // Another process may have taken the port in between: try another one.
             StopServerProcess(sshd_);
         }
@@ -122,14 +112,13 @@ bool SshTestServer::start(QString* error)
                                            d + "/relay", "--target", QString::number(port_)});
         if (!relay_->waitForStarted(kStartTimeoutMs))
             return fail("cannot start the relay");
-        for (int waited = 0; waited < kStartTimeoutMs && !relayPort_; waited += 20) {
+        const bool up = WaitUntilReady(*relay_, kStartTimeoutMs, [&] {
             relayPort_ = readFileText(d + "/relay/port").trimmed().toInt();
-            if (!relayPort_ && relay_->state() == QProcess::NotRunning)
-                return fail("the relay ended at start: " + readFileText(d + "/relay.log"));
-            if (!relayPort_)
-                QThread::msleep(20);
-        }
-        if (!relayPort_)
+            return relayPort_ != 0;
+        });
+        if (!up && relay_->state() == QProcess::NotRunning)
+            return fail("the relay ended at start: " + readFileText(d + "/relay.log"));
+        if (!up)
             return fail("the relay did not start listening");
     }
     return true;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace vantreo::test {
 
@@ -109,16 +108,7 @@ bool VsftpdTestServer::start(QString* error)
         process_->start(kVsftpd, {d + "/vsftpd.conf"});
         if (!process_->waitForStarted(kStartTimeoutMs))
             return fail("cannot start " + QString(kVsftpd));
-        // Waiting for a real process is unavoidable here; bounded.
-        bool listening = false;
-        for (int waited = 0; waited < kStartTimeoutMs && !listening; waited += 20) {
-            listening = listensOn(port_);
-            if (!listening && process_->state() == QProcess::NotRunning)
-                break;
-            if (!listening)
-                QThread::msleep(20);
-        }
-        if (!listening) {
+        if (!WaitUntilReady(*process_, kStartTimeoutMs, [&] { return listensOn(port_); })) {
             // Another process may have taken the port in between: try another one.
             stop();
         }
