@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cmath>
-#include <optional>
 
 namespace vantreo {
 
@@ -95,11 +94,13 @@ private:
     DataFileOutput* output_;
 };
 
-// Ends a section that wrote nothing; a file that cannot be finished is not whole.
-void finishFile(SectionFile& file)
+// Runs a step on the data file or on the spool beside it: a failure there
+// means the file is no longer whole.
+template <typename Step>
+decltype(auto) fileStep(Step&& step)
 {
     try {
-        file.finish();
+        return step();
     } catch (const Error& failure) {
         throw DataFileIncomplete(failure.text());
     }
@@ -148,13 +149,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
     const std::vector<CatalogueColumn> columns = sectionColumns(context, query, request, summary);
     const int n = static_cast<int>(columns.size());
 
-    std::optional<SectionFile> section;
-    try {
-        section.emplace(request.file, request.output);
-    } catch (const Error& failure) {
-        throw DataFileIncomplete(failure.text());
-    }
-    SectionFile& file = *section;
+    SectionFile file = fileStep([&] { return SectionFile(request.file, request.output); });
     bool opened = false;
     if (n > 0) {
         query.setSql(request.selectStatement);
@@ -165,13 +160,13 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             // Nothing of the section is written: the table is left out, the file stays whole.
             WriteStatementError(context, request.task, query.sql(), failure.text());
             query.close();
-            finishFile(file);
+            fileStep([&] { file.finish(); });
             throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
         }
     }
     if (!opened || query.eof()) {
         query.close();
-        finishFile(file);
+        fileStep([&] { file.finish(); });
         return;
     }
 
@@ -185,19 +180,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         // The record lines wait in the spool until the rows are counted: the
         // header that comes first carries that count as RECORDNO. The spool
         // lies beside the data file, so its failures are the file's.
-        std::optional<SectionSpool> spool;
-        const auto spoolAppend = [&spool](const QByteArray& bytes) {
-            try {
-                spool->append(bytes);
-            } catch (const Error& failure) {
-                throw DataFileIncomplete(failure.text());
-            }
-        };
-        try {
-            spool.emplace(QFileInfo(request.file).absolutePath());
-        } catch (const Error& failure) {
-            throw DataFileIncomplete(failure.text());
-        }
+        SectionSpool spool(QFileInfo(request.file).absolutePath());
         Progress progress(context.frontEnd, request.table);
         MomentText now(context.clock);
         QByteArray lines;
@@ -210,11 +193,11 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             progress.row(row);
             encoder.encodeInto(lines, now);
             if (lines.size() >= kWriteChunk) {
-                spoolAppend(lines);
+                fileStep([&] { spool.append(lines); });
                 lines.resize(0);
             }
         }
-        spoolAppend(lines);
+        fileStep([&] { spool.append(lines); });
         lines = QByteArray();
         query.close();
         progress.last(row);
@@ -236,7 +219,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
         file.write(joinedLine(DataFile::FieldNameMarker, names, separator));
         file.write(joinedLine(DataFile::FieldTypeMarker, types, separator));
         file.write(joinedLine(DataFile::FieldSubTypeMarker, subTypes, separator));
-        spool->replay([&file](const QByteArray& bytes) { file.write(bytes); });
+        spool.replay([&file](const QByteArray& bytes) { file.write(bytes); });
         file.finish();
     } catch (const ExportStopped&) {
         query.close();
@@ -250,7 +233,7 @@ void ExportTable(AppContext& context, Query& query, const ExportTableRequest& re
             throw DataFileIncomplete("The section of " + request.table + " is incomplete: " + failure.text());
         // A row could not be read: the table is left out with the database's reason.
         WriteStatementError(context, request.task, request.selectStatement, failure.text());
-        finishFile(file);
+        fileStep([&] { file.finish(); });
         throw Error("Cannot read the rows of " + request.table + ": " + failure.text());
     } catch (const std::exception& failure) {
         // Not a failure of the statement: the section cannot be trusted.

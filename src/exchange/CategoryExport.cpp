@@ -201,9 +201,7 @@ CategoryExportOutcome ExportCategories(const CategoryExportInput& input, const Q
                 } catch (const DataFileIncomplete& failure) {
                     // The file itself failed: nothing more can go into it.
                     line.mark("Error");
-                    if (log.writeErrorLine)
-                        log.writeErrorLine(log.lineHead() + "\"" + input.taskCaption + "\"   - " + planned.table +
-                                           ": " + failure.text());
+                    tableFailed(planned.table, failure.text());
                     throw;
                 } catch (const std::exception& failure) {
                     // A table cut short by a stop did not fail.

@@ -40,7 +40,6 @@ struct Section {
     State state = State::Unchecked;
     QString refusal;        // why the section is refused
     bool error = false;
-    bool storeFound = false;
     qint64 records = 0;     // record lines met (the progress counter)
     qint64 notWritten = 0;  // records that did not land
     qint64 landed = 0;      // records written

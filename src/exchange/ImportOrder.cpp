@@ -49,10 +49,10 @@ bool ImportOrder::allows(const QString& sender, const QDateTime& exported) const
 
 void ImportOrder::record(const QString& sender, const QDateTime& exported, const QDateTime& now)
 {
-    if (!exported.isValid() || exported > now.addDays(1) || !allows(sender, exported))
+    if (!exported.isValid() || exported > now.addDays(1))
         return;
     const std::optional<QDateTime> kept = newest(sender);
-    if (kept && *kept == exported)
+    if (kept && exported <= *kept)
         return;
     settings_.writeText(TaskSection(task_), key(sender), exported.toString(kTimeFormat));
 }

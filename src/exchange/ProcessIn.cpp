@@ -128,7 +128,6 @@ private:
         } catch (const UnpackWriteFailed& failure) {
             // The archive is sound but its data file could not be written (a
             // full disk): it stays as received and the next run tries again.
-            work_.clear(name);
             return stays(file, failure.text());
         } catch (const Error& failure) {
             // A damaged archive is kept aside, never in place of the last good backup.
@@ -158,13 +157,9 @@ private:
             } catch (const ImportStopped&) {
                 rejects.close();
                 throw;
-            } catch (const TargetUnavailable& failure) {
-                rejects.close();
-                work_.clear(name);
-                return stays(file, failure.text());
             } catch (const Error& failure) {
+                // A database that is not open (TargetUnavailable) or a file that cannot be read.
                 rejects.close();
-                work_.clear(name);
                 return stays(file, failure.text());
             }
         }
@@ -202,7 +197,6 @@ private:
         const QString list = rejects.close() ? rejects.path() : QString();
         if (moveAside(file, list))
             result_.failures << QFileInfo(file).fileName() + " refused (" + shortReason + ")";
-        work_.clear(QFileInfo(file).fileName());
     }
 
     // Moves the received file into Rejected; false when it had to stay.
