@@ -45,7 +45,13 @@ void FtpsCertificateCheck::applyOptions(CURL* curl)
 {
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    // Before 8.9.0 libcurl can close an upload's TLS 1.3 data connection with
+    // the server's post-handshake messages unread: the reset that follows makes
+    // the server lose the file's tail, and some servers still answer 226. TLS 1.2
+    // has no such messages, so older libcurls stay there.
+    const bool tls13Safe = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080900;
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                     static_cast<long>(CURL_SSLVERSION_TLSv1_2 | (tls13Safe ? 0 : CURL_SSLVERSION_MAX_TLSv1_2)));
     // A pinned site needs no CA store: the pin is checked in verify().
     const long byAuthorities = pinGiven_ ? 0L : 1L;
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, byAuthorities);
