@@ -3,9 +3,10 @@
 
 Usage: cut_proxy.py --state STATE --target PORT
 Binds a free port, writes it to STATE/port and relays every connection to
-127.0.0.1:PORT. Armed by the file STATE/cut_after (one-shot, read when it
-appears): once that many more bytes have passed in either direction, the
-connection in use is closed on both sides, as when a server drops it. The relay
+127.0.0.1:PORT. Armed by the file STATE/cut_after (one-shot, taken by the
+next connection the relay accepts, so the tail of an earlier connection cannot
+use it up): once that many bytes have passed in either direction, that
+connection is closed on both sides, as when a server drops it. The relay
 ends when its standard input closes, so it never outlives the test.
 """
 
@@ -34,15 +35,13 @@ def relay(client, target_port, state):
     selector = selectors.DefaultSelector()
     for sock in peers:
         selector.register(sock, selectors.EVENT_READ)
-    remaining = None
+    remaining = take_limit(state)
     try:
         while True:
             for key, _ in selector.select():
                 data = key.fileobj.recv(65536)
                 if not data:
                     return
-                if remaining is None:
-                    remaining = take_limit(state)
                 if remaining is not None:
                     if len(data) >= remaining:
                         return  # cut: both sides closed below
