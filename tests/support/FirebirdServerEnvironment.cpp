@@ -1,10 +1,11 @@
 #include "FirebirdServerEnvironment.h"
+#include "TestSupport.h"
 
 namespace vantreo::test {
 
 void FirebirdServerEnvironment::SetUp()
 {
-    port_ = FreeLocalPort();
+    port_ = FreeLoopbackPort();
     if (port_ == 0)
         setUpError_ = "no free port for the Firebird test server";
     else if (!clientDir_.isValid())

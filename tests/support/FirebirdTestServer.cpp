@@ -73,23 +73,6 @@ bool WriteRootFolder(const QString& dir, const QString& settings, QString* error
 
 } // namespace
 
-int FreeLocalPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 bool UseClientDefaultPort(int port, const QString& configDir, QString* error)
 {
     // The providers the library uses anyway, written out so the file says what a
@@ -237,7 +220,7 @@ bool FirebirdTestServer::start(QString* error)
     if (!QFileInfo(serverBinary()).isExecutable())
         return Fail(error, serverBinary() + " is missing: install firebird3.0-server (scripts/install-deps.sh)");
     if (port_ == 0)
-        port_ = FreeLocalPort();
+        port_ = FreeLoopbackPort();
     if (port_ == 0)
         return Fail(error, "no free port");
     if (!writeConfiguration(error) || !createSecurityDatabase(error))

@@ -66,9 +66,6 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
-// A port on 127.0.0.1 that nothing listens on right now, 0 when none is found.
-int FreeLocalPort();
-
 // Makes this process's Firebird client use `port` when a server name has no
 // port ("host:path"), through a firebird.conf of its own in `configDir` that
 // the FIREBIRD variable points at. The client reads its configuration once, so
