@@ -131,21 +131,33 @@ void TaskScheduler::tick()
         updateTickTimer();
 }
 
-void TaskScheduler::countSleptSeconds(qint64 second)
+qint64 TaskScheduler::uncountedSecondsBefore(qint64 second) const
 {
     if (!sleep_)
-        return;
+        return 0;
     // Seconds after the planned wake are not counted, as a late tick counts one.
-    const qint64 last = std::min(second, sleep_->wake) - 1;
-    const qint64 slept = last - sleep_->countedThrough;
-    if (slept <= 0)
+    return std::max<qint64>(0, std::min(second, sleep_->wake) - 1 - sleep_->countedThrough);
+}
+
+void TaskScheduler::countSleptSeconds(qint64 second)
+{
+    const qint64 slept = uncountedSecondsBefore(second);
+    if (slept == 0)
         return;
     for (int n = 1; n <= table_.taskCount(); ++n) {
         TaskSlot& slot = table_.slot(n);
         if (slot.armed && slot.state == RunState::Idle)
             slot.tickCounter += static_cast<int>(slept);
     }
-    sleep_->countedThrough = last;
+    sleep_->countedThrough += slept;
+}
+
+int TaskScheduler::tickCounterNow(int task) const
+{
+    const TaskSlot& slot = table_.slot(task);
+    if (!slot.armed || slot.state != RunState::Idle)
+        return slot.tickCounter;
+    return slot.tickCounter + static_cast<int>(uncountedSecondsBefore(ctx_.clock.now().toSecsSinceEpoch() + 1));
 }
 
 void TaskScheduler::tickAt(const QDateTime& moment)
