@@ -32,9 +32,11 @@ std::optional<NextDueTask> NextDueTaskOf(const TaskScheduler& scheduler, const A
     const QDateTime now = context.clock.now();
     std::optional<NextDueTask> first;
     for (int n = 1; n <= table.taskCount(); ++n) {
-        const TaskSlot& slot = table.slot(n);
-        if (!slot.armed)
+        if (!table.slot(n).armed)
             continue;
+        // A Timer task's counter lags by the seconds the scheduler has slept so far.
+        TaskSlot slot = table.slot(n);
+        slot.tickCounter = scheduler.tickCounterNow(n);
         const std::optional<NextRun> next =
             NextRunOf(slot, now, StoredLastCompletion(context.settings, n, context.regional));
         if (next && (!first || next->at < first->at))

@@ -180,12 +180,6 @@ std::optional<QString> ReadLastRunStored(const Settings& settings, int task)
     return text;
 }
 
-void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional)
-{
-    settings.writeTexts(TaskSection(task), {{Key::LastRun.name, regional.formatDateTime(moment)},
-                                            {Key::LastRunFormatDateTime.name, StoredMomentText(moment, regional)}});
-}
-
 namespace {
 // The stored texts of `Last_Outcome`.
 constexpr const char* kCompletedText = "Completed";

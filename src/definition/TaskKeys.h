@@ -75,9 +75,6 @@ QStringList EndpointCountNotes(const Settings& settings, int task);
 QString ReadLastRunDisplay(const Settings& settings, int task);
 // `Last_Run_FormatDateTime` as stored; empty optional when missing or blank.
 std::optional<QString> ReadLastRunStored(const Settings& settings, int task);
-// Records a completion: `Last_Run` in the regional display format and
-// `Last_Run_FormatDateTime` in the stored form, in one write.
-void WriteLastRun(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional);
 
 // The outcome of a run that ran to its end, as stored in `Last_Outcome`.
 enum class RunResultKind {
@@ -106,7 +103,9 @@ struct StoredOutcome {
     }
 };
 StoredOutcome ReadLastOutcome(const Settings& settings, int task);
-// Records the end of a run, its outcome and the retries left, in one write.
+// Records the end of a run in one write: `Last_Run` in the regional display
+// format, `Last_Run_FormatDateTime` in the stored form, its outcome and the
+// retries left.
 void WriteRunEnd(Settings& settings, int task, const QDateTime& moment, const RegionalSettings& regional,
                  RunResultKind result, const QString& text, const QString& errorFile, int retriesLeft);
 

@@ -1,6 +1,9 @@
 #include "tasks/ScheduleRule.h"
 #include "definition/TaskKeys.h"
+#include "tasks/TaskRunner.h"
 #include "tasks/WallClock.h"
+
+#include <algorithm>
 
 namespace vantreo {
 
@@ -176,12 +179,6 @@ bool dayMatches(const TaskSchedule& s, const QDate& day)
     }
 }
 
-// The instant `secs` (since the epoch) in the zone of `zoneOf`, as `zoneOf` keeps it.
-QDateTime atSecs(const QDateTime& zoneOf, qint64 secs)
-{
-    return zoneOf.addMSecs(secs * 1000 - zoneOf.toMSecsSinceEpoch());
-}
-
 // The first whole second at or after `moment`.
 QDateTime ceilToSecond(const QDateTime& moment)
 {
@@ -200,7 +197,7 @@ std::optional<QDateTime> nextInsideWindow(const TaskSchedule& s, const QDateTime
     if (minuteOfDay(start.time()) > minuteOfDay(s.runTo))
         day = day.addDays(1);
     const QTime opens(s.runFrom.hour(), s.runFrom.minute());
-    return atSecs(start, FirstInstantReaching(day, opens, start));
+    return AtSecond(start, FirstInstantReaching(day, opens, start));
 }
 
 } // namespace
@@ -245,7 +242,7 @@ std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& from
         const QDate day = from.date().addDays(k);
         if (!dayMatches(s, day))
             continue;
-        const QDateTime begins = atSecs(from, FirstInstantReaching(day, time, from));
+        const QDateTime begins = AtSecond(from, FirstInstantReaching(day, time, from));
         const QDateTime ends = begins.addSecs(span);
         if (ends <= earliest)
             continue;
@@ -261,6 +258,20 @@ std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& from
 std::optional<QDateTime> NextInsideRunWindow(const TaskSchedule& schedule, const QDateTime& from)
 {
     return nextInsideWindow(schedule, ceilToSecond(from));
+}
+
+bool RetryOwed(const TaskSlot& slot)
+{
+    const RetryPlan& retry = slot.retry;
+    return slot.schedule.type != ScheduleManually && retry.at.isValid() && retry.left > 0 &&
+           retry.left <= kMaxRetries;
+}
+
+std::optional<QDateTime> NextRetryTime(const TaskSlot& slot, const QDateTime& from)
+{
+    if (!RetryOwed(slot))
+        return std::nullopt;
+    return NextInsideRunWindow(slot.schedule, std::max(from, slot.retry.at));
 }
 
 } // namespace vantreo

@@ -91,4 +91,11 @@ std::optional<QDateTime> NextDueTime(const TaskSlot& slot, const QDateTime& from
 // window of `schedule`; nothing when the window is empty.
 std::optional<QDateTime> NextInsideRunWindow(const TaskSchedule& schedule, const QDateTime& from);
 
+// A retry of the slot's last run is owed: retries are left, and the task does
+// not run only by hand. It may start from `slot.retry.at` on, inside the run window.
+bool RetryOwed(const TaskSlot& slot);
+// The first whole second at or after `from` at which the owed retry can
+// start; nothing when none is owed or the run window is empty.
+std::optional<QDateTime> NextRetryTime(const TaskSlot& slot, const QDateTime& from);
+
 } // namespace vantreo

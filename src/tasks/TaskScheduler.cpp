@@ -6,6 +6,7 @@
 #include "definition/TaskKeys.h"
 #include "tasks/TaskSteps.h"
 #include "tasks/TickPlan.h"
+#include "tasks/WallClock.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -20,12 +21,6 @@ constexpr int kTickOffsetMsecs = 20;
 // that was suspended, is noticed within it (a timer counts elapsed time, not
 // the wall clock), and a Daily second is still caught by the tick after it.
 constexpr qint64 kLongestSleepSecs = 60;
-
-// The whole second `second` (since the epoch) in the zone of `zoneOf`.
-QDateTime atSecond(const QDateTime& zoneOf, qint64 second)
-{
-    return zoneOf.addMSecs(second * 1000 - zoneOf.toMSecsSinceEpoch());
-}
 } // namespace
 
 TaskScheduler::TaskScheduler(AppContext& context, TaskSteps& steps, QObject* parent)
@@ -95,7 +90,7 @@ std::optional<QDateTime> TaskScheduler::plannedTick() const
 {
     if (listShown_ || !sleep_ || !timer_.isActive())
         return std::nullopt;
-    return atSecond(ctx_.clock.now(), sleep_->wake);
+    return AtSecond(ctx_.clock.now(), sleep_->wake);
 }
 
 void TaskScheduler::reloadAll()
@@ -136,21 +131,33 @@ void TaskScheduler::tick()
         updateTickTimer();
 }
 
-void TaskScheduler::countSleptSeconds(qint64 second)
+qint64 TaskScheduler::uncountedSecondsBefore(qint64 second) const
 {
     if (!sleep_)
-        return;
+        return 0;
     // Seconds after the planned wake are not counted, as a late tick counts one.
-    const qint64 last = std::min(second, sleep_->wake) - 1;
-    const qint64 slept = last - sleep_->countedThrough;
-    if (slept <= 0)
+    return std::max<qint64>(0, std::min(second, sleep_->wake) - 1 - sleep_->countedThrough);
+}
+
+void TaskScheduler::countSleptSeconds(qint64 second)
+{
+    const qint64 slept = uncountedSecondsBefore(second);
+    if (slept == 0)
         return;
     for (int n = 1; n <= table_.taskCount(); ++n) {
         TaskSlot& slot = table_.slot(n);
         if (slot.armed && slot.state == RunState::Idle)
             slot.tickCounter += static_cast<int>(slept);
     }
-    sleep_->countedThrough = last;
+    sleep_->countedThrough += slept;
+}
+
+int TaskScheduler::tickCounterNow(int task) const
+{
+    const TaskSlot& slot = table_.slot(task);
+    if (!slot.armed || slot.state != RunState::Idle)
+        return slot.tickCounter;
+    return slot.tickCounter + static_cast<int>(uncountedSecondsBefore(ctx_.clock.now().toSecsSinceEpoch() + 1));
 }
 
 void TaskScheduler::tickAt(const QDateTime& moment)
@@ -160,7 +167,7 @@ void TaskScheduler::tickAt(const QDateTime& moment)
         countSleptSeconds(moment.toSecsSinceEpoch());
         // The seconds slept through after the planned wake count for a Daily
         // task as the seconds before a late tick do.
-        const QDateTime lastCounted = atSecond(moment, sleep_->countedThrough);
+        const QDateTime lastCounted = AtSecond(moment, sleep_->countedThrough);
         if (!previous.isValid() || lastCounted > previous)
             previous = lastCounted;
         sleep_.reset();
@@ -211,8 +218,7 @@ bool TaskScheduler::retryDue(const TaskSlot& slot, const QDateTime& now) const
 {
     // Inside the run window only (a verdict of NotDue says the tick is inside it);
     // a task run only by hand is never retried.
-    return slot.retry.at.isValid() && slot.retry.left > 0 && slot.retry.left <= kMaxRetries &&
-           slot.schedule.type != ScheduleManually && now >= slot.retry.at;
+    return RetryOwed(slot) && now >= slot.retry.at;
 }
 
 std::optional<QDateTime> TaskScheduler::lastCompletionMoment(int task) const
@@ -439,7 +445,7 @@ void TaskScheduler::scheduleNextTick()
 
 std::optional<qint64> TaskScheduler::nextNeededTick(qint64 countedThrough, const QDateTime& now)
 {
-    const QDateTime basis = atSecond(now, countedThrough);
+    const QDateTime basis = AtSecond(now, countedThrough);
     // A clock set back may bring seconds planned past into reach again.
     if (now.toSecsSinceEpoch() < plannedAt_)
         forgetPlans();

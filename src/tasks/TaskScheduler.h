@@ -98,6 +98,9 @@ public:
     // A run is in progress (queued runs follow it at once).
     bool isRunning() const { return running_ != 0 || !queue_.empty(); }
     int runningTask() const { return running_; }
+    // Task `task`'s tick counter as it stands at the clock's current second:
+    // while the scheduler sleeps, the seconds slept so far count in, as ticks would.
+    int tickCounterNow(int task) const;
     std::vector<int> queuedTasks() const { return {queue_.begin(), queue_.end()}; }
 
     // The operator's manual run of `task`, whatever its schedule type,
@@ -133,6 +136,8 @@ private:
     void tickAt(const QDateTime& moment);
     // Adds the seconds slept up to `second` (exclusive) to the armed tasks' counters.
     void countSleptSeconds(qint64 second);
+    // The seconds slept up to `second` (exclusive) not yet in the counters.
+    qint64 uncountedSecondsBefore(qint64 second) const;
     void updateTickTimer();
     void scheduleNextTick();
     std::optional<qint64> nextNeededTick(qint64 countedThrough, const QDateTime& now);

@@ -6,7 +6,6 @@
 #include "tasks/TaskTable.h"
 
 #include <QLocale>
-#include <QTimeZone>
 #include <QStringList>
 #include <array>
 
@@ -15,24 +14,6 @@ namespace vantreo {
 namespace {
 
 const std::array<const char*, 7> kWeekDays{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-
-int minuteOfDay(const QTime& time)
-{
-    return time.hour() * 60 + time.minute();
-}
-
-// The first moment from `at` inside the task's run window (both ends
-// inclusive, to the minute); invalid when the window is empty.
-QDateTime insideRunWindow(const TaskSchedule& s, const QDateTime& at)
-{
-    if (minuteOfDay(s.runFrom) > minuteOfDay(s.runTo))
-        return {};
-    const int minute = minuteOfDay(at.time());
-    if (minute >= minuteOfDay(s.runFrom) && minute <= minuteOfDay(s.runTo))
-        return at;
-    const QDate day = minute < minuteOfDay(s.runFrom) ? at.date() : at.date().addDays(1);
-    return QDateTime(day, QTime(s.runFrom.hour(), s.runFrom.minute()), at.timeZone());
-}
 
 QString clockText(const QTime& time)
 {
@@ -50,15 +31,8 @@ std::optional<NextRun> NextRunOf(const TaskSlot& slot, const QDateTime& now,
     std::optional<NextRun> next;
     if (const std::optional<QDateTime> due = NextDueTime(slot, now, lastCompletion))
         next = NextRun{*due, 0};
-    // The scheduler retries a task that runs by itself, from the retry's
-    // moment on, inside the task's run window.
-    const RetryPlan& retry = slot.retry;
-    if (s.type >= ScheduleOnce && s.type <= ScheduleTimer && retry.at.isValid() && retry.left > 0 &&
-        retry.left <= kMaxRetries) {
-        const QDateTime at = insideRunWindow(s, std::max(retry.at, now));
-        if (at.isValid() && (!next || at < next->at))
-            next = NextRun{at, kMaxRetries - retry.left + 1};
-    }
+    if (const std::optional<QDateTime> retry = NextRetryTime(slot, now); retry && (!next || *retry < next->at))
+        next = NextRun{*retry, kMaxRetries - slot.retry.left + 1};
     return next;
 }
 

@@ -1,6 +1,5 @@
 #include "tasks/TickPlan.h"
 #include "tasks/ScheduleRule.h"
-#include "tasks/TaskRunner.h"
 
 #include <algorithm>
 
@@ -33,9 +32,7 @@ std::optional<qint64> NextTickSecond(const TaskSlot& slot, const QDateTime& coun
         const bool guarded = s.type != ScheduleDaily;
         consider(NextDueTime(slot, next, guarded && lastCompletion ? lastCompletion() : std::nullopt));
     }
-    if (s.type != ScheduleManually && slot.retry.at.isValid() && slot.retry.left > 0 &&
-        slot.retry.left <= kMaxRetries)
-        consider(NextInsideRunWindow(s, std::max(next, slot.retry.at)));
+    consider(NextRetryTime(slot, next));
     return wake;
 }
 

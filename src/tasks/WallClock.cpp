@@ -78,4 +78,9 @@ qint64 FirstInstantReaching(const QDate& date, const QTime& time, const QDateTim
     return above;
 }
 
+QDateTime AtSecond(const QDateTime& zoneOf, qint64 second)
+{
+    return zoneOf.addMSecs(second * 1000 - zoneOf.toMSecsSinceEpoch());
+}
+
 } // namespace vantreo

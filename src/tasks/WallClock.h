@@ -24,4 +24,7 @@ qint64 FirstInstantReaching(const QDate& date, const QTime& time, const QDateTim
 // were UTC: wall-clock arithmetic without any zone.
 qint64 WallSeconds(const QDate& date, const QTime& time);
 
+// The instant `second` (since the epoch) as a moment of `zoneOf`'s zone, kept as `zoneOf` keeps it.
+QDateTime AtSecond(const QDateTime& zoneOf, qint64 second);
+
 } // namespace vantreo

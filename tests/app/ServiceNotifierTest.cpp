@@ -168,3 +168,24 @@ TEST_F(ServiceNotifierTest, NextDueIsWorkedOutAgainOnceItsMomentPassed)
     EXPECT_EQ(nextDueAsked, asked + 1);
     EXPECT_EQ(link.take().last(), "STATUS=idle, next 1.Send sales at 11:00");
 }
+
+TEST(NextDueTask, ATimerTaskCountsTheSecondsTheSchedulerHasSlept)
+{
+    TestInstallation install;
+    install.writeIni("[Setting]\nTotal_Count=1\n[1]\nGeneral_Task_Name=Send sales\nGeneral_Task_Disabled=0\n"
+                     "Schedule_Type=5\nSchedule_Timer=10\n"
+                     "Schedule_Auto_Run_Time_From=00:00\nSchedule_Auto_Run_Time_To=23:59\n");
+    const QDate day(2024, 1, 31);
+    install.clock.set(QDateTime(day, QTime(10, 0, 30)));
+    RecordingTaskSteps steps;
+    TaskScheduler scheduler(install.context(), steps);
+    scheduler.reloadAll();
+    scheduler.startTicking();
+    ASSERT_EQ(scheduler.plannedTick(), QDateTime(day, QTime(10, 1, 30)));
+    // Asked between two wakes, the task still falls due ten minutes after it was armed.
+    install.clock.set(QDateTime(day, QTime(10, 1, 20)));
+    const std::optional<NextDueTask> next = NextDueTaskOf(scheduler, install.context());
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->caption, "1.Send sales");
+    EXPECT_EQ(next->at, QDateTime(day, QTime(10, 10, 30)));
+}
