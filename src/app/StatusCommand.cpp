@@ -15,12 +15,6 @@ namespace vantreo {
 
 namespace {
 
-QString settingsFileOf(const QString& program)
-{
-    const QFileInfo info(program);
-    return info.absolutePath() + "/" + ExecutableBaseName(info.fileName()) + ".ini";
-}
-
 // The installation in `folder`, or empty.
 QString programIn(const QString& folder)
 {
@@ -88,7 +82,7 @@ StatusSite FindStatusSite(const QString& exePath, const QString& site, const QSt
                             .arg(QDir::cleanPath(folder))};
         return {QDir::cleanPath(program), {}};
     }
-    if (QFileInfo::exists(settingsFileOf(exePath)))
+    if (QFileInfo::exists(SettingsFileOf(exePath)))
         return {exePath, {}};
     const QString program = programIn(currentDir);
     if (!program.isEmpty())
@@ -161,7 +155,7 @@ QByteArray StatusJson(const QString& program, const std::vector<TaskStatus>& tas
     installation["name"] = ExecutableBaseName(info.fileName());
     installation["folder"] = info.absolutePath();
     installation["mode"] = modeWord(OperatingModeFromFileName(info.fileName()));
-    installation["settingsFile"] = settingsFileOf(program);
+    installation["settingsFile"] = SettingsFileOf(program);
     QJsonObject root;
     root["installation"] = installation;
     root["checked"] = checked.toString(Qt::ISODate);

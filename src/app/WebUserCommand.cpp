@@ -5,7 +5,6 @@
 #include "shell/Startup.h"
 #include "web/WebUsers.h"
 
-#include <QFileInfo>
 #include <sodium.h>
 
 namespace vantreo {
@@ -27,8 +26,7 @@ int AddWebUserCommand(const QString& exePath, const QString& name, std::FILE* in
         std::fputs("The password is empty: give it on standard input\n", err);
         return 1;
     }
-    const QFileInfo exe(exePath);
-    Settings settings(exe.absolutePath() + "/" + ExecutableBaseName(exe.fileName()) + ".ini");
+    Settings settings(SettingsFileOf(exePath));
     try {
         WebUsers::SetUser(settings, name, password);
     } catch (const Error& e) {

@@ -28,6 +28,12 @@ QString ExecutableBaseName(const QString& exeFileName)
     return exeFileName;
 }
 
+QString SettingsFileOf(const QString& exePath)
+{
+    const QFileInfo info(exePath);
+    return info.absolutePath() + "/" + ExecutableBaseName(info.fileName()) + ".ini";
+}
+
 QString SingleInstanceName(const QString& exePath)
 {
     const QFileInfo exe(exePath);

@@ -13,6 +13,8 @@ namespace vantreo {
 QString AbsoluteExecutablePath(const QString& argv0);
 // The file name without a trailing ".exe" (any letter case).
 QString ExecutableBaseName(const QString& exeFileName);
+// The settings file of the installation `exePath` starts: "<folder>/<base name>.ini".
+QString SettingsFileOf(const QString& exePath);
 // The name that keys the single instance: the executable's folder with every
 // symlink resolved, "/", and the file name as started. Two ways into one folder
 // share it; a symlinked binary keeps its own name (its own installation); letter
