@@ -60,6 +60,8 @@ TEST_F(WebServerTest, AnImportThatLandsIsShownAfterItsFlagFile)
     EXPECT_TRUE(client.get("/").text().contains("data-measure=\"Net\">" + Money(25.5) + "</td>"));
     // The flag is the sales monitor's: it stays for a while, and goes only when no monitor takes it.
     EXPECT_TRUE(WaitFor([&] { return !QFile::exists(web->feed()->flagFilePath()); }, 30000));
+    // Taking the flag reads once more; the figures settle when that read is in.
+    waitForGeneration(*web, first + 2);
     EXPECT_TRUE(web->feed()->view()->lastImport.isValid());
     const QByteArray state = client.get("/state").body;
     EXPECT_EQ(state, "{\"generation\":" + QByteArray::number(web->feed()->view()->generation) + "}");
