@@ -85,8 +85,6 @@ RecordEncoder::RecordEncoder(const Query& query, const std::vector<CatalogueColu
     }
 }
 
-
-
 char* RecordEncoder::singleLine(char* at, char* end) const
 {
     // Most values hold none of the bytes that need replacing: look first,
