@@ -26,6 +26,68 @@ QString ColumnCatalogueStatement(const QString& table)
            SqlText::Quote(table) + " " + "ORDER BY r.RDB$FIELD_POSITION ";
 }
 
+namespace {
+
+// A name as the catalogue compares it: trailing blanks do not count.
+QString withoutTrailingBlanks(const QString& name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == QLatin1Char(' '))
+        --end;
+    return name.left(end);
+}
+
+} // namespace
+
+QString AllColumnsCatalogueStatement()
+{
+    // Only what a section needs: blobs such as the descriptions would cost a
+    // read each for nothing.
+    return "SELECT r.RDB$FIELD_POSITION AS field_position, r.RDB$RELATION_NAME AS relation_name, "
+           "r.RDB$FIELD_NAME AS field_name, "
+           "CASE f.RDB$FIELD_TYPE WHEN 261 THEN 'BLOB' WHEN 14 THEN 'CHAR' WHEN 40 THEN 'CSTRING' "
+           "WHEN 11 THEN 'D_FLOAT' WHEN 27 THEN 'DOUBLE' WHEN 10 THEN 'FLOAT' WHEN 16 THEN 'INT64' "
+           "WHEN 8 THEN 'INTEGER' WHEN 9 THEN 'QUAD' WHEN 7 THEN 'SMALLINT' WHEN 12 THEN 'DATE' "
+           "WHEN 13 THEN 'TIME' WHEN 35 THEN 'TIMESTAMP' WHEN 37 THEN 'VARCHAR' ELSE 'UNKNOWN' END AS field_type, "
+           "f.RDB$FIELD_SUB_TYPE AS field_subtype FROM RDB$RELATION_FIELDS r "
+           "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME "
+           "ORDER BY r.RDB$RELATION_NAME, r.RDB$FIELD_POSITION ";
+}
+
+std::vector<CatalogueColumn> ColumnCatalogues::columns(Query& query, const QString& table)
+{
+    auto known = databases_.find(&query);
+    if (known == databases_.end()) {
+        std::map<QString, std::vector<CatalogueColumn>> tables;
+        query.setSql(AllColumnsCatalogueStatement());
+        query.open();
+        try {
+            const int relation = query.requireColumn("relation_name");
+            const int name = query.requireColumn("field_name");
+            const int type = query.requireColumn("field_type");
+            const int subType = query.requireColumn("field_subtype");
+            std::vector<CatalogueColumn>* current = nullptr;
+            QString currentName;
+            for (; !query.eof(); query.next()) {
+                const QString relationName = withoutTrailingBlanks(query.text(relation));
+                if (!current || relationName != currentName) {
+                    currentName = relationName;
+                    current = &tables[currentName];
+                }
+                current->push_back(
+                    {query.text(name).trimmed(), query.text(type).trimmed(), query.text(subType).trimmed()});
+            }
+        } catch (...) {
+            query.close();
+            throw;
+        }
+        query.close();
+        known = databases_.emplace(&query, std::move(tables)).first;
+    }
+    const auto found = known->second.find(withoutTrailingBlanks(table));
+    return found == known->second.end() ? std::vector<CatalogueColumn>() : found->second;
+}
+
 std::vector<CatalogueColumn> ReadColumnCatalogue(Query& query, const QString& table)
 {
     query.setSql(ColumnCatalogueStatement(table));

@@ -28,7 +28,8 @@ std::vector<CatalogueColumn> sectionColumns(AppContext& context, Query& query, c
 {
     std::vector<CatalogueColumn> catalogue;
     try {
-        catalogue = ReadColumnCatalogue(query, request.table);
+        catalogue = request.catalogues ? request.catalogues->columns(query, request.table)
+                                       : ReadColumnCatalogue(query, request.table);
     } catch (const Error& failure) {
         WriteStatementError(context, request.task, query.sql(), failure.text());
         throw Error("Cannot read the columns of " + request.table + ": " + failure.text());

@@ -8,6 +8,7 @@
 namespace vantreo {
 
 class AppContext;
+class ColumnCatalogues;
 class DataFileOutput;
 class Query;
 struct TaskDefinition;
@@ -31,6 +32,9 @@ struct ExportTableRequest {
     // The run's task definition: the columns it leaves out. Without one they are
     // read from the settings file as it is now (an export outside a task run).
     const TaskDefinition* definition = nullptr;
+    // The columns of the run's tables, read once per database. Without one the
+    // catalogue statement runs for this table alone.
+    ColumnCatalogues* catalogues = nullptr;
 };
 
 // Raised by ExportTable when a stop ended the table before its last row.

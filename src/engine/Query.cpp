@@ -392,7 +392,7 @@ char* Query::putText(int index, char* at) const
     case SQL_LONG: return ValueText::PutScaledInteger(at, load<int>(value), c.scale);
     case SQL_INT64: return ValueText::PutScaledInteger(at, load<qint64>(value), c.scale);
     case SQL_FLOAT: return putNumber(at, load<float>(value));
-    case SQL_DOUBLE: return putNumber(at, load<double>(value));
+    case SQL_DOUBLE: return ValueText::PutDouble(at, load<double>(value));
     case SQL_TYPE_DATE: return ValueText::PutDate(at, load<int>(value));
     case SQL_TYPE_TIME: {
         const unsigned units = load<unsigned>(value);

@@ -26,6 +26,20 @@ namespace {
 constexpr qsizetype kStampRoom = 32;
 const qsizetype kMarkerSize = qsizetype(std::strlen(DataFile::RecordMarker));
 const qsizetype kLineEndSize = qsizetype(std::strlen(DataFile::LineEnd));
+constexpr quint64 kEveryByte = 0x0101010101010101ull;
+
+// True when one of the eight bytes of `word` is one of `specials` (each
+// repeated eight times): a byte matches when that byte of the difference is
+// zero, the classic test for a zero byte in a word.
+inline bool holdsSpecial(quint64 word, const std::array<quint64, 4>& specials)
+{
+    quint64 found = 0;
+    for (const quint64 special : specials) {
+        const quint64 difference = word ^ special;
+        found |= (difference - kEveryByte) & ~difference;
+    }
+    return (found & (kEveryByte << 7)) != 0;
+}
 
 } // namespace
 
@@ -64,15 +78,23 @@ RecordEncoder::RecordEncoder(const Query& query, const std::vector<CatalogueColu
         columns_.push_back({index, encoding, room});
         lineRoom_ += options_.separator.size() + std::max<qsizetype>(room, 0);
     }
-    for (const char c : {'|', '\r', '\n'})
-        special_[static_cast<unsigned char>(c)] = true;
-    special_[static_cast<unsigned char>(options_.separator.isEmpty() ? '|' : options_.separator.front())] = true;
+    const char specials[] = {'|', '\r', '\n', options_.separator.isEmpty() ? '|' : options_.separator.front()};
+    for (size_t i = 0; i < specialWords_.size(); ++i) {
+        special_[static_cast<unsigned char>(specials[i])] = true;
+        specialWords_[i] = kEveryByte * static_cast<unsigned char>(specials[i]);
+    }
 }
 
 char* RecordEncoder::singleLine(char* at, char* end) const
 {
-    // Most values hold none of the bytes that need replacing: look first.
+    // Most values hold none of the bytes that need replacing: look first,
+    // eight bytes at a time.
     const char* scan = at;
+    for (quint64 word; end - scan >= 8; scan += 8) {
+        std::memcpy(&word, scan, sizeof word);
+        if (holdsSpecial(word, specialWords_))
+            break;
+    }
     while (scan != end && !special_[static_cast<unsigned char>(*scan)])
         ++scan;
     if (scan == end)
@@ -113,10 +135,16 @@ void RecordEncoder::encodeInto(QByteArray& out, MomentText& now) const
     };
     const char* separator = options_.separator.constData();
     const qsizetype separatorSize = options_.separator.size();
+    // The usual one-byte separator is stored, not copied.
+    const bool oneByte = separatorSize == 1;
+    const char separatorByte = oneByte ? separator[0] : '\0';
     put(DataFile::RecordMarker, kMarkerSize);
     QByteArray continuation;
     for (const Column& c : columns_) {
-        put(separator, separatorSize);
+        if (oneByte)
+            *at++ = separatorByte;
+        else
+            put(separator, separatorSize);
         switch (c.encoding) {
         case Encoding::ExportDate:
             put(exportStamp_.constData(), exportStamp_.size());

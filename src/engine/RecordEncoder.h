@@ -73,6 +73,7 @@ private:
     std::vector<Column> columns_;
     qsizetype lineRoom_ = 0; // most bytes of a record line, values without a bound left out
     std::array<bool, 256> special_{}; // bytes singleLine has to replace
+    std::array<quint64, 4> specialWords_{}; // the same four bytes, each repeated eight times
     bool hasTextBlob_ = false;
 };
 

@@ -32,7 +32,10 @@ void SectionSpool::append(const QByteArray& bytes)
 {
     if (!file_) {
         if (memory_.size() + bytes.size() <= memoryLimit_) {
-            memory_ += bytes;
+            // Room for all the memory holds at once: no copies as it grows.
+            if (memory_.capacity() < memoryLimit_)
+                memory_.reserve(memoryLimit_);
+            memory_.append(bytes.constData(), bytes.size());
             return;
         }
         spill();

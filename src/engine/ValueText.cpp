@@ -51,6 +51,23 @@ Civil civilFromDays(int days)
 
 char* PutScaledInteger(char* at, qint64 value, int scale)
 {
+    // Whole numbers, the most common, and decimals with at least one digit
+    // before the point are written in place: the digits, then the fraction's
+    // moved one place on to make room for the point.
+    if (scale == 0)
+        return std::to_chars(at, at + 21, value).ptr;
+    if (scale < 0 && (value >= 10 || value <= -10)) {
+        char* const start = at;
+        char* end = std::to_chars(at, at + 21, value).ptr;
+        const int fraction = -scale;
+        const int digits = static_cast<int>(end - start) - (value < 0 ? 1 : 0);
+        if (digits > fraction) {
+            char* point = end - fraction;
+            std::memmove(point + 1, point, static_cast<size_t>(fraction));
+            *point = '.';
+            return end + 1;
+        }
+    }
     const bool negative = value < 0;
     // The magnitude as unsigned, so the smallest qint64 has one too.
     const quint64 magnitude = negative ? quint64(0) - static_cast<quint64>(value) : static_cast<quint64>(value);
@@ -116,11 +133,42 @@ char* PutDateTime(char* at, int days, unsigned units)
     return PutTime(at, units);
 }
 
+char* PutDouble(char* at, double value)
+{
+    // Most stored amounts and prices have at most four decimals and lie
+    // between 0.001 and 100000: their shortest text is those digits in fixed
+    // form, written here without the general shortest-digits search. A value
+    // is taken this way only when its ten-thousandths read back as exactly the
+    // same double (doubles in that range lie far closer together than 0.0001,
+    // so no shorter text reads back as it too); any other, and zero with its
+    // sign, goes to std::to_chars. Below 0.001 the exponent form can be the
+    // shorter ("5e-04"), above 100000 too ("1e+05").
+    const double magnitude = value < 0 ? -value : value;
+    if (magnitude >= 1e-3 && magnitude < 1e5) {
+        const double scaled = magnitude * 10000.0;
+        const quint64 units = static_cast<quint64>(scaled + 0.5);
+        if (static_cast<double>(units) / 10000.0 == magnitude) {
+            if (value < 0)
+                *at++ = '-';
+            at = std::to_chars(at, at + 24, units / 10000).ptr;
+            unsigned fraction = static_cast<unsigned>(units % 10000);
+            if (fraction != 0) {
+                *at++ = '.';
+                for (unsigned digit = 1000; fraction != 0; digit /= 10) {
+                    *at++ = static_cast<char>('0' + fraction / digit);
+                    fraction %= digit;
+                }
+            }
+            return at;
+        }
+    }
+    return std::to_chars(at, at + DoubleRoom, value).ptr;
+}
+
 QByteArray Double(double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QByteArray(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    char buffer[DoubleRoom];
+    return QByteArray(buffer, static_cast<qsizetype>(PutDouble(buffer, value) - buffer));
 }
 
 QByteArray Float(float value)

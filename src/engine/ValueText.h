@@ -32,6 +32,9 @@ inline QByteArray DateTime(const QDateTime& moment) { return DateTime(moment.dat
 // PutScaledInteger needs room for ScaledIntegerRoom(scale) bytes.
 constexpr int ScaledIntegerRoom(int scale) { return 22 + (scale < 0 ? -scale : scale); }
 char* PutScaledInteger(char* at, qint64 value, int scale);
+// The text Double() gives, written at `at`: room for DoubleRoom bytes.
+constexpr int DoubleRoom = 32;
+char* PutDouble(char* at, double value);
 // "MM/dd/yyyy" of Firebird's day number: 10 bytes.
 char* PutDate(char* at, int days);
 // "HH:mm:ss" of Firebird's time units, no fractions: 8 bytes.

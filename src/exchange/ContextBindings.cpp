@@ -1,6 +1,9 @@
 #include "exchange/ContextBindings.h"
+#include "engine/ColumnCatalogue.h"
 #include "engine/EngineLog.h"
 #include "shell/AppContext.h"
+
+#include <memory>
 
 namespace vantreo {
 
@@ -18,10 +21,14 @@ ExportLogSink TaskExportLog(AppContext& context, int task)
 
 TableWriter ExportTableWriter(AppContext& context, const std::atomic_bool* stop, DataFileOutput* output)
 {
-    return [&context, stop, output](Query& query, const ExportTableRequest& request) {
+    // The writer serves one walk over the categories: the columns of its
+    // tables are read once per database.
+    auto catalogues = std::make_shared<ColumnCatalogues>();
+    return [&context, stop, output, catalogues](Query& query, const ExportTableRequest& request) {
         ExportTableRequest bound = request;
         bound.stop = stop;
         bound.output = output;
+        bound.catalogues = catalogues.get();
         ExportTable(context, query, bound);
     };
 }

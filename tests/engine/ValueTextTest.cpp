@@ -2,8 +2,11 @@
 #include "engine/ValueText.h"
 
 #include <QTemporaryDir>
+#include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace vantreo {
 namespace {
@@ -51,6 +54,44 @@ TEST(ValueTextWriters, ScaledIntegersAtEveryScaleAndLimit)
         EXPECT_EQ(QByteArray(buffer, end - buffer), c.text) << c.text;
         EXPECT_LE(end - buffer, ValueText::ScaledIntegerRoom(c.scale)) << c.text;
         EXPECT_EQ(ValueText::ScaledInteger(c.value, c.scale), c.text);
+    }
+}
+
+// A double's text is the shortest that reads back as the same value, exactly
+// what std::to_chars writes, whichever way it is made.
+TEST(ValueTextWriters, DoublesAreTheShortestTextThatReadsBack)
+{
+    const auto check = [](double value) {
+        char expected[64];
+        const char* expectedEnd = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        char buffer[64];
+        const char* end = ValueText::PutDouble(buffer, value);
+        ASSERT_EQ(QByteArray(buffer, end - buffer), QByteArray(expected, expectedEnd - expected)) << value;
+        ASSERT_LE(end - buffer, ValueText::DoubleRoom);
+    };
+    const double cases[] = {0.0001,  0.0005,  -0.0005,   0.00099, 0.001,    -0.001,    0.0012,   0.0099,   10.5925,
+                            0.0,     -0.0,    0.01,      -0.01,   0.05,     0.1,       0.29,     0.5,      1,
+                            -1,      12.5,    99.99,     100,     1000,     9999.99,   10000,    10000.5,  20000,
+                            50000,   99999.99, -99999.99, 100000, 100000.5, 1e5 - 0.01, 123456.78, 1e20,    1e-10,
+                            0.001,   0.015,   2.0 / 3,   1.0 / 3, -1.01,    16777216,  0.30000000000000004,
+                            std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                            std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : cases)
+        check(value);
+    // Amounts in ten-thousandths and hundredths across and around the range
+    // written in fixed form, and random doubles of every magnitude.
+    for (qint64 units = -2'000'000; units <= 2'000'000; units += 37)
+        check(static_cast<double>(units) / 10000.0);
+    for (qint64 hundredths = -10'050'000; hundredths <= 10'050'000; hundredths += 211)
+        check(static_cast<double>(hundredths) / 100.0);
+    std::mt19937_64 random(20241215);
+    std::uniform_real_distribution<double> exponent(-12, 12);
+    for (int i = 0; i < 50000; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        check(i % 2 ? magnitude : -magnitude);
+        check(std::round(magnitude * 1000) / 1000);
     }
 }
 
