@@ -75,14 +75,18 @@ protected:
         deleteRecordsNotSent = true;
         reference = test::CreateSampleDatabase(installation.path("Reference.fdb"), test::SampleKind::BackOffice,
                                                std::nullopt);
-        // The rows the receivers hold before: a zone the sender no longer has,
-        // and a document kept as it was first received.
-        for (Database* database : {backOffice.get(), reference.get()}) {
-            test::Execute(*database, "INSERT INTO MAS_STORE_ZON (M_CODE, M_DATE_INSERT) VALUES ('GONE', '" + kOld + "')");
-            test::Execute(*database, "INSERT INTO AR_CSO (S_DOC_NO, S_STORE, S_DOC_STATUS, S_DATE_INSERT) VALUES "
-                                     "('D03', 'S001', 'X', '" +
-                                         kOld + "')");
-        }
+        holdRowsBefore(*backOffice);
+        holdRowsBefore(*reference);
+    }
+
+    // The rows a receiver holds before: a zone the sender no longer has, and a
+    // document kept as it was first received.
+    static void holdRowsBefore(Database& database)
+    {
+        test::Execute(database, "INSERT INTO MAS_STORE_ZON (M_CODE, M_DATE_INSERT) VALUES ('GONE', '" + kOld + "')");
+        test::Execute(database, "INSERT INTO AR_CSO (S_DOC_NO, S_STORE, S_DOC_STATUS, S_DATE_INSERT) VALUES ('D03', "
+                                "'S001', 'X', '" +
+                                    kOld + "')");
     }
 
     // Sales orders D01..D08 (kept as first received), then zones Z01..Z10 in a full export.
@@ -179,10 +183,7 @@ TEST_F(ImportJournalTest, ARunStoppedAfterSomeBatchesIsCompletedExactlyByTheNext
         // A fresh receiver for each case, holding what the reference held before.
         backOffice = test::CreateSampleDatabase(installation.path(QString("Receiver%1.fdb").arg(c.stopAfter)),
                                                 test::SampleKind::BackOffice, std::nullopt);
-        test::Execute(*backOffice, "INSERT INTO MAS_STORE_ZON (M_CODE, M_DATE_INSERT) VALUES ('GONE', '" + kOld + "')");
-        test::Execute(*backOffice, "INSERT INTO AR_CSO (S_DOC_NO, S_STORE, S_DOC_STATUS, S_DATE_INSERT) VALUES ('D03', "
-                                   "'S001', 'X', '" +
-                                       kOld + "')");
+        holdRowsBefore(*backOffice);
         if (c.stopAfter == cases[0].stopAfter)
             receiveFile(fileLines());
 
