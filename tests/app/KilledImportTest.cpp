@@ -63,7 +63,7 @@ TEST(KilledImport, TheNextRunCompletesTheSectionAKillCutShort)
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
     QTemporaryDir dir;
 
-    // A full export of many zones, some replacing rows the receivers hold.
+    // Many zones, one of them replacing a row the receivers hold.
     QByteArray bytes = QString("DB|B|TABLE|MAS_STORE_ZON|FIELDNO|5|RECORDNO|%1|CAPTION|Store Zone|STATUS|D\r\n"
                                "FIELDNAME|M_CODE|M_DESC|M_NOTE|M_DATE_UPDATE|M_DATE_INSERT\r\n"
                                "FIELDTYPE|VARCHAR|VARCHAR|BLOB|TIMESTAMP|TIMESTAMP\r\nFIELDSUBTYPE|0|0|1||\r\n")
