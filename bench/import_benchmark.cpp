@@ -14,11 +14,15 @@
 //                    real back office does (default: off, as the samples are made)
 //   --no-script      leave the isql-fb script out (it takes minutes)
 //   --save-file PATH keep a copy of the data file made (for --file next time)
+//   --batching       each round also imports with one transaction per section
+//                    (no file key, so no batches): the cost of the batches
 // Besides wall and CPU time, each import tells where its thread's time went:
 // on a CPU, queued for one (other work on the machine) or blocked (the disk).
 // Single steps (the child processes):
 //   import_benchmark --import-once DATABASE FILE    one ImportDataFile of FILE into DATABASE
-//                                                   ("-": read the records and drop them)
+//                                                   ("-": read the records and drop them), with
+//                                                   a file key as Process In gives it (batches)
+//   import_benchmark --import-whole-once DATABASE FILE   the same without a key
 //   import_benchmark --floor-once DATABASE FILE     the floor of FILE into DATABASE
 #include "ImportFloor.h"
 #include "ScriptTarget.h"
@@ -63,12 +67,15 @@ QStringList embedded(const QString& path)
     return {"USER NAME=SYSDBA", "PASSWORD=unused", "SQLDIALECT=3", "SERVER NAME=" + path};
 }
 
-ImportSettings importSettings(const QString& folder)
+// With a file key, as Process In imports: large sections commit in batches under the journal.
+ImportSettings importSettings(const QString& folder, bool batched = true)
 {
     ImportSettings settings;
     settings.task = 1;
     settings.caption = "1.Import";
     settings.flagFile = folder + "/Talviren.run";
+    if (batched)
+        settings.fileKey = "File0001.dat:benchmark";
     return settings;
 }
 
@@ -79,6 +86,7 @@ struct Options {
     QString file;
     bool forcedWrites = false;
     bool script = true;
+    bool batching = false; // also each round: the import as one transaction per section
     QString saveFile; // keep the data file made, to pass it as --file next time
 };
 
@@ -310,11 +318,18 @@ void compare(Workbench& bench, const QString& self, const Options& options)
     const QString theirs = bench.dir.path() + "/Script.fdb";
     const QStringList tables = sectionTables(bench.dataFile);
     std::vector<double> ourSeconds, ourInside, ourCpu, floorSeconds, floorInside, floorCpu, scriptSeconds;
-    std::vector<double> ourCpuInside, floorCpuInside;
+    std::vector<double> ourCpuInside, floorCpuInside, wholeInside, wholeCpuInside;
     long ourPeak = 0, scriptPeak = 0;
     for (int round = 1; round <= options.rounds; ++round) {
         const ChildRun a = importOnce(bench, self, ours);
         const ChildRun f = floorOnce(bench, self, floor);
+        if (options.batching) {
+            const ChildRun w = stepOnce(bench, self, floor, "--import-whole-once");
+            wholeInside.push_back(printed(w, "seconds"));
+            wholeCpuInside.push_back(printed(w, "cpu"));
+            std::printf("round %d: one transaction per section %.3f s, import %s\n", round, wholeInside.back(),
+                        threadFigures(w, "import:").constData());
+        }
         ChildRun b;
         if (options.script)
             b = scriptOnce(bench, theirs);
@@ -352,6 +367,11 @@ void compare(Workbench& bench, const QString& self, const Options& options)
                 "ratio import/floor %.2f, CPU ratio %.2f\n",
                 options.rounds, inside, median(ourCpuInside), floorTime, median(floorCpuInside), inside / floorTime,
                 median(ourCpuInside) / median(floorCpuInside));
+    if (options.batching)
+        std::printf("batching: median of %d rounds: batched %.3f s (CPU %.3f s), one transaction %.3f s (CPU %.3f s), "
+                    "ratio %.3f, CPU ratio %.3f\n",
+                    options.rounds, inside, median(ourCpuInside), median(wholeInside), median(wholeCpuInside),
+                    inside / median(wholeInside), median(ourCpuInside) / median(wholeCpuInside));
     if (options.script) {
         const double a = median(ourSeconds);
         const double b = median(scriptSeconds);
@@ -377,7 +397,7 @@ public:
     std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
 };
 
-int importStep(const QString& database, const QString& file)
+int importStep(const QString& database, const QString& file, bool batched = true)
 {
     if (database == "-") {
         QTemporaryDir dir;
@@ -405,7 +425,7 @@ int importStep(const QString& database, const QString& file)
     ThreadTimes times;
     times.start();
     timer.start();
-    const ImportSummary summary = ImportDataFile(context, target, file, importSettings(dir.path()), stop);
+    const ImportSummary summary = ImportDataFile(context, target, file, importSettings(dir.path(), batched), stop);
     std::printf("%lld records, %lld failed, %lld lines skipped, seconds=%.3f import: %s\n",
                 static_cast<long long>(summary.records), static_cast<long long>(summary.failedRecords),
                 static_cast<long long>(summary.skippedLines), timer.nsecsElapsed() / 1e9,
@@ -423,6 +443,8 @@ int main(int argc, char** argv)
     try {
         if (step == "--import-once" && argc == 4)
             return importStep(argv[2], argv[3]);
+        if (step == "--import-whole-once" && argc == 4)
+            return importStep(argv[2], argv[3], false);
         if (step == "--floor-once" && argc == 4) {
             const ImportFloorFigures floor = RunImportFloor(argv[2], argv[3]);
             std::printf("%lld records (%lld as statement text), read=%.3f execute=%.3f floor: %s\n",
@@ -441,6 +463,8 @@ int main(int argc, char** argv)
                 options.forcedWrites = true;
             else if (arguments[i] == "--no-script")
                 options.script = false;
+            else if (arguments[i] == "--batching")
+                options.batching = true;
             else if (arguments[i] == "--save-file" && i + 1 < arguments.size())
                 options.saveFile = arguments[++i];
             else

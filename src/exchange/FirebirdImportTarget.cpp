@@ -4,10 +4,13 @@
 #include "engine/Query.h"
 #include "engine/SqlText.h"
 #include "engine/Transaction.h"
+#include "exchange/ImportDataFile.h"
+#include "exchange/ImportJournal.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantreo {
@@ -175,6 +178,14 @@ Transaction& FirebirdImportTarget::activeTransaction() const
     return *transaction;
 }
 
+void FirebirdImportTarget::useJournal(const ImportSettings& settings)
+{
+    fileKey_ = settings.fileKey;
+    batchRecords_ = fileKey_.isEmpty() ? 0 : std::max<qint64>(settings.batchRecords, 1);
+    task_ = settings.task;
+    caption_ = settings.caption;
+}
+
 void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& section)
 {
     // A section of B or F left unfinished is undone; the on-line work stays for finishOnline.
@@ -183,8 +194,12 @@ void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& s
         transaction_->rollback();
         transaction_.reset();
     }
+    ++sectionNo_;
+    batching_ = journalRow_ = resumed_ = false;
+    recordsDone_ = recordsFailed_ = skipUntil_ = failedBefore_ = inBatch_ = 0;
     section_ = section;
     table_ = {};
+    letter_ = letter;
     database_ = databaseFor(letter);
     online_ = letter == 'O' || letter == 'T';
     if (!database_ || !database_->isOpen())
@@ -203,16 +218,33 @@ void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& s
                              " database has no column " + unknown.join(", "));
 
     doubleColumns_ = DoubleColumns(section);
-    try {
-        std::unique_ptr<Transaction>& transaction = online_ ? onlineTransaction_ : transaction_;
-        if (!transaction)
-            transaction =
-                std::make_unique<Transaction>(database_->attachment(), Isolation::ReadCommitted, Access::ReadWrite);
-    } catch (const Error& failure) {
-        throw TargetUnavailable("the " + databaseName(letter) + " database cannot be written: " + failure.text());
+    std::unique_ptr<Transaction>& transaction = online_ ? onlineTransaction_ : transaction_;
+    if (!transaction)
+        startTransaction(transaction);
+    prepareStatement();
+    const QString tableKey = QString(letter) + ":" + section.table.toUpper();
+    if (!online_ && batchRecords_ > 0) {
+        batching_ = true;
+        resumeFromJournal(!tablesBegun_.contains(tableKey));
     }
+    tablesBegun_ << tableKey;
+}
+
+void FirebirdImportTarget::startTransaction(std::unique_ptr<Transaction>& transaction)
+{
     try {
-        statement_ = std::make_unique<BoundStatement>(*database_, activeTransaction(), ParameterStatement(section));
+        transaction =
+            std::make_unique<Transaction>(database_->attachment(), Isolation::ReadCommitted, Access::ReadWrite);
+    } catch (const Error& failure) {
+        throw TargetUnavailable("the " + databaseName(letter_) +
+                                " database cannot be written: " + failure.text());
+    }
+}
+
+void FirebirdImportTarget::prepareStatement()
+{
+    try {
+        statement_ = std::make_unique<BoundStatement>(*database_, activeTransaction(), ParameterStatement(section_));
     } catch (const Error&) {
         // A statement the database refuses to prepare: each record then runs as
         // its own text and fails with its own error line.
@@ -220,16 +252,135 @@ void FirebirdImportTarget::beginSection(QChar letter, const SectionDefinition& s
     }
 }
 
-void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literals)
+bool FirebirdImportTarget::journalUsable(bool create)
 {
-    Transaction& transaction = activeTransaction();
-    if (statement_) {
-        if (const auto values = BindRecordValues(literals, doubleColumns_)) {
-            statement_->execute(*values);
+    JournalState& state = journals_[database_];
+    try {
+        if (state == JournalState::Unknown)
+            state = ImportJournal::Exists(*database_) ? JournalState::Present : JournalState::Absent;
+        if (state == JournalState::Absent && create) {
+            ImportJournal::Create(*database_);
+            state = JournalState::Present;
+        }
+    } catch (const Error& failure) {
+        journalRefused(failure.text());
+    }
+    return state == JournalState::Present;
+}
+
+void FirebirdImportTarget::journalRefused(const QString& reason)
+{
+    journals_[database_] = JournalState::Refused;
+    refusals_[database_] = reason;
+}
+
+void FirebirdImportTarget::resumeFromJournal(bool mayPassOver)
+{
+    if (!journalUsable(false))
+        return;
+    // Read once per database and file; this target alone changes the rows meanwhile.
+    auto known = journalRows_.find(database_);
+    if (known == journalRows_.end()) {
+        try {
+            std::map<int, JournalEntry> rows;
+            for (const JournalEntry& entry : ImportJournal::Find(*database_, fileKey_))
+                rows[entry.sectionNo] = entry;
+            known = journalRows_.emplace(database_, std::move(rows)).first;
+        } catch (const Error& failure) {
+            journalRefused(failure.text());
             return;
         }
     }
-    ExecuteInTransaction(*database_, transaction, RenderStatement(section_, literals));
+    const auto found = known->second.find(sectionNo_);
+    if (found == known->second.end())
+        return;
+    const JournalEntry& entry = found->second;
+    journalRow_ = true; // the section's last commit clears it
+    // A row of another table (the database changed since) is not this section's.
+    if (entry.table != section_.table.toUpper())
+        return;
+    // A table written again by an earlier section of this run is written whole:
+    // that section may have changed the rows the interrupted import committed.
+    if (!mayPassOver)
+        return;
+    resumed_ = true;
+    skipUntil_ = entry.recordsDone;
+    failedBefore_ = entry.failedRecords;
+    context_.logLine(task_, caption_,
+                     "  - " + section_.table + ": " + QString::number(skipUntil_) +
+                         " records committed by an interrupted import of this file are not written again");
+}
+
+void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literals)
+{
+    activeTransaction();
+    if (recordsDone_ < skipUntil_) {
+        ++recordsDone_; // permanent since the interrupted import
+        return;
+    }
+    if (batching_ && inBatch_ >= batchRecords_)
+        commitBatch();
+    Transaction& transaction = activeTransaction();
+    ++recordsDone_;
+    ++inBatch_;
+    try {
+        if (statement_) {
+            if (const auto values = BindRecordValues(literals, doubleColumns_)) {
+                statement_->execute(*values);
+                return;
+            }
+        }
+        ExecuteInTransaction(*database_, transaction, RenderStatement(section_, literals));
+    } catch (const DuplicateKey&) {
+        // A document kept as first received is not a failure.
+        if (!IsPlainInsertTable(section_.table))
+            ++recordsFailed_;
+        throw;
+    } catch (const Error&) {
+        ++recordsFailed_;
+        throw;
+    }
+}
+
+void FirebirdImportTarget::commitBatch()
+{
+    bool recorded = journalUsable(true);
+    if (recorded) {
+        try {
+            const JournalEntry entry{fileKey_, sectionNo_, section_.table.toUpper(), recordsDone_,
+                                     failedBefore_ + recordsFailed_};
+            ImportJournal::Record(*database_, *transaction_, entry);
+            journalRows_[database_][sectionNo_] = entry;
+        } catch (const Error& failure) {
+            journalRefused(failure.text());
+            recorded = false;
+        }
+    }
+    if (!recorded) {
+        // Correct first: without its journal row a batch is not committed.
+        batching_ = false;
+        const auto refusal = refusals_.find(database_);
+        if (refusal != refusals_.end()) {
+            context_.logLine(task_, caption_,
+                             "  - " + section_.table + ": the import journal cannot be used (" + refusal->second +
+                                 "): the section is imported in one transaction");
+            refusals_.erase(refusal); // said once per database and file
+        }
+        return;
+    }
+    statement_.reset();
+    std::unique_ptr<Transaction> batch = std::move(transaction_);
+    try {
+        batch->commit();
+    } catch (const Error& failure) {
+        journalRows_.erase(database_); // what the journal holds now is read again
+        throw TargetUnavailable(section_.table + ": the batch ending at record " + QString::number(recordsDone_) +
+                                " was not committed: " + failure.text());
+    }
+    journalRow_ = true;
+    inBatch_ = 0;
+    startTransaction(transaction_);
+    prepareStatement();
 }
 
 void FirebirdImportTarget::execute(const QString& sql)
@@ -241,10 +392,23 @@ void FirebirdImportTarget::execute(const QString& sql)
 void FirebirdImportTarget::commitSection()
 {
     statement_.reset();
-    if (transaction_) {
-        std::unique_ptr<Transaction> transaction = std::move(transaction_);
+    if (!transaction_)
+        return;
+    std::unique_ptr<Transaction> transaction = std::move(transaction_);
+    if (!journalRow_) {
         transaction->commit();
+        return;
     }
+    // The section's last batch and the end of its journal row commit together.
+    try {
+        ImportJournal::Remove(*database_, *transaction, fileKey_, sectionNo_);
+        transaction->commit();
+    } catch (const Error& failure) {
+        journalRows_.erase(database_);
+        throw TargetUnavailable(section_.table + ": the last batch was not committed: " + failure.text());
+    }
+    journalRows_[database_].erase(sectionNo_);
+    journalRow_ = false;
 }
 
 void FirebirdImportTarget::rollbackSection() noexcept

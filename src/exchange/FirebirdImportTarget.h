@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/BoundStatement.h"
+#include "exchange/ImportJournal.h"
 #include "exchange/ImportTarget.h"
 
 #include <QStringList>
@@ -45,11 +46,20 @@ std::optional<std::vector<BoundValue>> BindRecordValues(const std::vector<Record
 // last place). A value no parameter can carry exactly (an INTEGER field with
 // an exponent or more than 18 digits, a text longer than a parameter takes)
 // sends that record as its rendered statement text, in the same transaction.
+//
+// With a file key (useJournal), a section of B or F that holds more records
+// than a batch commits every batch together with its row in the receiving
+// database's journal (ImportJournal, created there on first need), and its last
+// commit deletes the row. A run of the same file finds the row at that section
+// and passes over the records it counts. When the journal cannot be created,
+// read or written, the section stays one transaction and a log line says so.
 class FirebirdImportTarget final : public ImportTarget {
 public:
     FirebirdImportTarget(AppContext& context, const ImportDatabases& databases);
     ~FirebirdImportTarget() override;
 
+    void useJournal(const ImportSettings& settings) override;
+    qint64 failedInEarlierImport() const override { return resumed_ ? failedBefore_ : 0; }
     void beginSection(QChar letter, const SectionDefinition& section) override;
     QStringList keyColumns() const override { return table_.primaryKey; }
     void writeRecord(const std::vector<RecordLiteral>& literals) override;
@@ -69,10 +79,18 @@ private:
     Database* databaseFor(QChar letter) const;
     const TableShape& tableShape(QChar letter, Database& database, const QString& table);
     Transaction& activeTransaction() const;
+    void startTransaction(std::unique_ptr<Transaction>& transaction);
+    void prepareStatement();
+    // The journal of the section's database, created on first need; false when it cannot be used.
+    bool journalUsable(bool create);
+    void journalRefused(const QString& reason);
+    void resumeFromJournal(bool mayPassOver);
+    void commitBatch();
 
     AppContext& context_;
     ImportDatabases databases_;
     SectionDefinition section_;
+    QChar letter_;
     TableShape table_;
     std::map<QString, TableShape> shapes_; // by letter and upper-case table name
     std::vector<bool> doubleColumns_; // by statement column: a DOUBLE field
@@ -81,6 +99,25 @@ private:
     std::unique_ptr<Transaction> transaction_;       // the B or F section's
     std::unique_ptr<Transaction> onlineTransaction_; // the file's on-line work
     std::unique_ptr<BoundStatement> statement_;
+    // The journal: the file's key and batch size (none without a key), per database its state.
+    QString fileKey_;
+    qint64 batchRecords_ = 0;
+    int task_ = 0;
+    QString caption_;
+    enum class JournalState { Unknown, Absent, Present, Refused };
+    std::map<Database*, JournalState> journals_;
+    std::map<Database*, QString> refusals_; // why a journal cannot be used, until logged
+    std::map<Database*, std::map<int, JournalEntry>> journalRows_; // the file's rows by section, once read
+    int sectionNo_ = 0;           // sections begun so far
+    QStringList tablesBegun_;     // "letter:TABLE" of the sections begun before this one
+    bool batching_ = false;       // the section may commit in batches
+    bool journalRow_ = false;     // the journal has a row of this section
+    bool resumed_ = false;
+    qint64 recordsDone_ = 0;      // writeRecord calls of the section, taken-as-written ones included
+    qint64 recordsFailed_ = 0;
+    qint64 skipUntil_ = 0;        // records committed by an earlier import
+    qint64 failedBefore_ = 0;
+    qint64 inBatch_ = 0;
     bool openedStoreMaster_ = false;
     bool storeMasterReported_ = false;
 };

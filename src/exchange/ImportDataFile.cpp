@@ -76,6 +76,8 @@ public:
         progressClock_.start();
         DataFileLines::Line line;
         try {
+            if (!settings_.fileKey.isEmpty())
+                target_.useJournal(settings_);
             while (lines_.next(line)) {
                 if (stop_)
                     throw ImportStopped(Texts::RunStopped);
@@ -369,6 +371,8 @@ private:
         }
         try {
             target_.writeRecord(literals);
+        } catch (const TargetUnavailable&) {
+            throw; // a batch before the record did not commit: the file stays
         } catch (const DuplicateKey& failure) {
             // A document kept as it was first received is not replaced, and not an error.
             if (IsPlainInsertTable(d.table)) {
@@ -469,9 +473,23 @@ private:
     {
         Section& s = *section_;
         if (s.state == Section::State::Writable) {
+            if (const qint64 earlier = target_.failedInEarlierImport(); earlier > 0) {
+                // Taken as written above, they failed in the import cut short.
+                s.error = true;
+                s.notWritten += earlier;
+                s.landed -= earlier;
+                summary_.records -= earlier;
+                summary_.failedRecords += earlier;
+                if (rejects_)
+                    rejects_->add(0, s.definition.table, "",
+                                  QString::number(earlier) +
+                                      " records failed in the interrupted import of this file: see its error file");
+            }
             deleteRecordsNotSent();
             try {
                 target_.commitSection();
+            } catch (const TargetUnavailable&) {
+                throw; // earlier batches are permanent: the journal lets the next run complete the section
             } catch (const Error& failure) {
                 // Nothing of the section stays: its records did not land after all.
                 s.error = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "exchange/ImportJournal.h"
 #include "shell/Error.h"
 #include "shell/LinkKey.h"
 
@@ -23,6 +24,12 @@ struct ImportSettings {
     // unsealed files are allowed. Without a key files are read as they come.
     std::optional<LinkKey> linkKey;
     bool allowUnsealed = false;
+    // The identity of the file being imported (ImportFileKey), set by Process In:
+    // with it, a back-office or POS-server section of more than `batchRecords`
+    // records commits in batches under the target's journal. Empty: each
+    // section is one transaction.
+    QString fileKey;
+    qint64 batchRecords = kImportBatchRecords; // smaller in tests
 };
 
 // Raised when a stop request ended an import or a Process In before its end:
@@ -62,7 +69,11 @@ struct ImportSummary {
 // Imports one unpacked data file into the target, section by section. The
 // file is read as a stream (flat memory); a scrambled file is unscrambled on
 // the fly. Each section of the back office or the POS server is one
-// transaction on its database; the on-line sections of the file share one,
+// transaction on its database, or, with a file key and more records than a
+// batch, a run of batches under the target's journal (ImportTarget::useJournal:
+// a resumed section's records committed before are read, not written again,
+// and those that failed then are counted and listed as failed); the on-line
+// sections of the file share one,
 // committed at the end only when every on-line record landed (the rows of a
 // store and terminal that the file replaces go only with their successors).
 // A failed record is logged to the error files with the database's reason and
@@ -76,10 +87,12 @@ struct ImportSummary {
 // there is kept as it is, quietly. Every record that did not land is listed
 // in `rejects` (when given) and counted in the summary.
 //
-// A stop request is honoured between records: the section's transaction is
-// rolled back and ImportStopped is raised. A section whose database is not
-// open raises TargetUnavailable (everything not committed is undone). A file
-// that cannot be read raises vantreo::Error.
+// A stop request is honoured between records: the section's transaction (or
+// its batch in progress) is rolled back and ImportStopped is raised. A section
+// whose database is not open, or a batched section whose commit fails, raises
+// TargetUnavailable (everything not committed is undone; the journal tells the
+// next import what of it is permanent). A file that cannot be read raises
+// vantreo::Error.
 ImportSummary ImportDataFile(AppContext& context, ImportTarget& target, const QString& path,
                              const ImportSettings& settings, const std::atomic_bool& stop,
                              RejectsSink* rejects = nullptr);

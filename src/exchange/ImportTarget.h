@@ -34,8 +34,11 @@ public:
     using Error::Error;
 };
 
+struct ImportSettings;
+
 // Where the records of a data file go. One section at a time: its records and
-// statements share one transaction, committed when the section is finished.
+// statements share one transaction, committed when the section is finished
+// (a target with a journal may commit a large section in batches, see useJournal).
 // Sections of the on-line letters (T, O) share one transaction across the
 // whole file instead, so the on-line rows a file replaces and the rows it
 // brings commit together or not at all (finishOnline).
@@ -46,18 +49,34 @@ class ImportTarget {
 public:
     virtual ~ImportTarget() = default;
 
+    // Called once before the first section when the file has a key
+    // (ImportSettings::fileKey). A target that keeps a journal then commits a
+    // section of B or F every `batchRecords` records handed to writeRecord,
+    // together with the journal's count of them; when the journal says an
+    // earlier import of the same file got that far into this very section, the
+    // first records it counts are taken as written without writing them again
+    // (failedInEarlierImport says how many of them failed then). The section's
+    // last commit clears the journal. Without a journal (none kept, or it cannot
+    // be created or written) sections stay one transaction each.
+    virtual void useJournal(const ImportSettings& settings) { (void)settings; }
+    // Of the records of the section begun last taken as written from the
+    // journal, those that failed in the earlier import; 0 when not resumed.
+    virtual qint64 failedInEarlierImport() const { return 0; }
+
     // Starts the section on the database of `letter` (B, F, O; T goes to O).
     // Raises TargetUnavailable or SectionRefused (see above).
     virtual void beginSection(QChar letter, const SectionDefinition& section) = 0;
     // The primary key columns of the section's table, in key order; empty when unknown.
     virtual QStringList keyColumns() const = 0;
     // Writes one record of the section: the values of RecordLiterals, in order.
+    // Raises TargetUnavailable when the commit of a batch before it fails.
     virtual void writeRecord(const std::vector<RecordLiteral>& literals) = 0;
     // Runs a statement text on the section's database, in its transaction.
     virtual void execute(const QString& sql) = 0;
     // Ends the section. A section of B or F is made permanent; raises when the
-    // commit fails (all of it is then undone). An on-line section's work waits
-    // for finishOnline.
+    // commit fails (all of it is then undone; TargetUnavailable when batches
+    // of it were committed before, which the journal lets the next import
+    // complete). An on-line section's work waits for finishOnline.
     virtual void commitSection() = 0;
     // Undoes everything not yet made permanent: the section in progress and the on-line work.
     virtual void rollbackSection() noexcept = 0;

@@ -1,6 +1,8 @@
 #include "exchange/ProcessIn.h"
 #include "engine/DataFileArchive.h"
+#include "engine/Database.h"
 #include "engine/SealedDataFile.h"
+#include "exchange/ImportJournal.h"
 #include "exchange/ImportOrder.h"
 #include "exchange/RejectsList.h"
 #include "shell/AppContext.h"
@@ -50,8 +52,10 @@ public:
     {
         const QStringList received =
             QDir(folder_).entryList({"*.dat"}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-        if (received.isEmpty())
+        if (received.isEmpty()) {
+            reportLeftJournalRows();
             return result_;
+        }
         // The work files a run cut short left behind: those of every file received or kept.
         QStringList names = received;
         for (const QString& backup : QDir(folder_).entryList({"*.dat.old"}, QDir::Files | QDir::Hidden))
@@ -79,6 +83,7 @@ public:
             throw;
         }
         work_.remove(names);
+        reportLeftJournalRows();
         return result_;
     }
 
@@ -147,13 +152,20 @@ private:
             return;
         }
 
+        // The file's identity lets a large section cut short be completed by the next run.
+        ImportSettings settings = settings_;
+        try {
+            settings.fileKey = ImportFileKey(file);
+        } catch (const Error& failure) {
+            return stays(file, failure.text());
+        }
         RejectsList rejects(dataFile + ".rejects", "Records of " + file + " not imported (" +
                                                        context_.regional.formatDateTime(context_.clock.now()) + ")");
         ImportSummary summary;
         {
             FirebirdImportTarget target(context_, databases_);
             try {
-                summary = ImportDataFile(context_, target, dataFile, settings_, stop_, &rejects);
+                summary = ImportDataFile(context_, target, dataFile, settings, stop_, &rejects);
             } catch (const ImportStopped&) {
                 rejects.close();
                 throw;
@@ -185,6 +197,41 @@ private:
         result_.failedLines += summary.skippedLines;
         result_.failedSections += summary.refusedSections;
         result_.failedStatements += summary.failedStatements;
+    }
+
+    // A section cut short whose file is gone (moved aside, deleted, replaced)
+    // will never be completed: each run says so until an operator clears the row.
+    void reportLeftJournalRows()
+    {
+        QList<Database*> seen;
+        for (Database* database : {databases_.backOffice, databases_.posServer}) {
+            if (!database || !database->isOpen() || seen.contains(database))
+                continue;
+            seen << database;
+            QList<JournalEntry> entries;
+            try {
+                if (ImportJournal::Exists(*database))
+                    entries = ImportJournal::All(*database);
+            } catch (const Error&) {
+                continue; // a journal this user may not read is not one this program wrote
+            }
+            for (const JournalEntry& entry : entries) {
+                const QString name = FileNameOfKey(entry.fileKey);
+                const QString path = folder_ + "/" + name;
+                QString key;
+                try {
+                    if (QFileInfo(path).isFile())
+                        key = ImportFileKey(path);
+                } catch (const Error&) {
+                }
+                if (key == entry.fileKey)
+                    continue;
+                writeError("The import of " + name + " into " + entry.table + " of " + database->serverName() +
+                           " was cut short after " + QString::number(entry.recordsDone) +
+                           " records and the file is no longer in " + folder_ + ": the section is part-done (row " +
+                           entry.fileKey + " of " + ImportJournal::kTable + ")");
+            }
+        }
     }
 
     // A file not imported at all: aside into Rejected, with the reason as its list.

@@ -50,7 +50,14 @@ struct ProcessInResult {
 //   later files of the same sender, so none is imported before it.
 // The received archive keeps its name until its import has finished, so a run
 // killed at any moment leaves it for the next run, which imports it again
-// completely (update-or-insert makes the repeat harmless). A file the task's
+// (update-or-insert makes the repeat harmless). A large back-office or
+// POS-server section is committed in batches under the database's import
+// journal, keyed by the file's name and a hash of its bytes (ImportFileKey):
+// the next run passes over what the journal says is permanent and completes
+// the section exactly; records that failed in the run cut short are counted
+// as failed, and the file then goes to Rejected. A batch that cannot be
+// committed leaves the file as received for the next run. Each run writes an
+// error line for every journal row whose file is no longer in the folder. A file the task's
 // link key refuses (OpenReceivedDataFile: not authentic, or not sealed where
 // the task wants it sealed) goes to Rejected before anything of it is unpacked.
 //

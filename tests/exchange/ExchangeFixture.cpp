@@ -53,8 +53,12 @@ QStringList ExchangeFixture::section(const QString& letter, const QString& table
 
 ImportSettings ExchangeFixture::settings() const
 {
-    return {7, "7.Receive", "|", false, deleteRecordsNotSent, installation.path("Talviren.run"), std::nullopt,
-            false};
+    ImportSettings s;
+    s.task = 7;
+    s.caption = "7.Receive";
+    s.deleteRecordsNotSent = deleteRecordsNotSent;
+    s.flagFile = installation.path("Talviren.run");
+    return s;
 }
 
 ImportDatabases ExchangeFixture::databases()
