@@ -232,6 +232,15 @@ void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literal
     ExecuteInTransaction(*database_, transaction, RenderStatement(section_, literals));
 }
 
+bool FirebirdImportTarget::writeBound(const std::vector<BoundValue>& values)
+{
+    activeTransaction();
+    if (!statement_)
+        return false;
+    statement_->execute(values);
+    return true;
+}
+
 void FirebirdImportTarget::execute(const QString& sql)
 {
     Transaction& transaction = activeTransaction();

@@ -53,6 +53,7 @@ public:
     void beginSection(QChar letter, const SectionDefinition& section) override;
     QStringList keyColumns() const override { return table_.primaryKey; }
     void writeRecord(const std::vector<RecordLiteral>& literals) override;
+    bool writeBound(const std::vector<BoundValue>& values) override;
     void execute(const QString& sql) override;
     void commitSection() override;
     void rollbackSection() noexcept override;
