@@ -245,13 +245,8 @@ private:
         }
         Section& s = *section_;
         const qint64 line = lineNumber();
-        // The fields as texts, made only when a message, a list or a literal needs them.
-        std::optional<QStringList> listed;
-        const auto fields = [&]() -> const QStringList& {
-            if (!listed)
-                listed = lines_.fields();
-            return *listed;
-        };
+        record_.start();
+        const auto fields = [&]() -> const QStringList& { return record_.texts(); };
         if (!sectionWritable()) {
             notLanded(line, fields(), s.refusal);
             return;
@@ -293,29 +288,35 @@ private:
 
         // The values the reader bound, when it read the section as this one.
         const ReadRecord* read = lines_.record();
-        const std::vector<BoundValue>* values =
-            read && read->bound && s.readerSection && read->section == s.readerSection ? &read->values : nullptr;
+        const std::vector<BoundValue>* values = read && read->bound && s.readerSection &&
+                                                        read->section == s.readerSection && read->textLines == taken
+                                                    ? &read->values
+                                                    : nullptr;
         const bool doubleQuote = lines_.bytes().contains('"');
         bool continuationOk = true;
         continuation_.clear();
+        continuationTexts_.clear();
         if (taken > 0) {
-            // The record line is left behind: its fields are kept as texts.
-            fields();
-            const qint64 chunk = lines_.chunkSerial();
+            // The record line is left behind. A bound record's lines share its
+            // chunk: its fields and text lines stay views; otherwise they become texts.
+            record_.keep(values != nullptr);
             for (int i = 0; i < taken && lines_.next(); ++i) {
                 if (lines_.binary() || lines_.tooLong())
                     continuationOk = false;
-                continuation_ << lines_.text();
+                if (values)
+                    continuation_.push_back(lines_.bytes());
+                else
+                    continuationTexts_ << lines_.text();
             }
-            if (lines_.chunkSerial() != chunk)
-                values = nullptr;
         }
         std::optional<std::vector<RecordLiteral>> literals;
         const auto recordLiterals = [&]() -> const std::vector<RecordLiteral>& {
             if (!literals) {
+                for (const QByteArrayView line : continuation_)
+                    continuationTexts_ << QString::fromLatin1(line.data(), line.size());
                 qsizetype next = 0;
                 literals = RecordLiterals(d, fields(), doubleQuote, [&](int count) {
-                    const QStringList lines = continuation_.mid(next, count);
+                    const QStringList lines = continuationTexts_.mid(next, count);
                     next += lines.size();
                     return lines;
                 });
@@ -333,15 +334,10 @@ private:
         ++s.records;
         showProgress();
         if (s.stampField > 0) {
-            const QString stamp = listed ? fields()[s.stampField] : QString();
-            const QByteArrayView stampBytes = listed ? QByteArrayView() : lines_.field(s.stampField);
-            const auto same = [&](const QString& value) {
-                return listed ? stamp == value : QLatin1StringView(stampBytes.data(), stampBytes.size()) == value;
-            };
             if (!s.stampHeld) {
                 s.stampHeld = true;
-                s.stampValue = listed ? stamp : QString::fromLatin1(stampBytes.data(), stampBytes.size());
-            } else if (!same(s.stampValue)) {
+                s.stampValue = record_.text(s.stampField);
+            } else if (!record_.equals(s.stampField, s.stampValue)) {
                 s.stampsAgree = false;
             }
         }
@@ -564,7 +560,10 @@ private:
     const std::atomic_bool& stop_;
     RejectsSink* rejects_;
     ImportReader lines_;
-    QStringList continuation_; // the text lines of the record being written
+    // The record being written: its fields and its text lines.
+    importing::RecordFields record_{lines_};
+    std::vector<QByteArrayView> continuation_; // views while the record's chunk is current
+    QStringList continuationTexts_;
     std::optional<Section> section_;
     bool preDeleteDone_ = false;
     bool onlineBegun_ = false;

@@ -159,6 +159,7 @@ void ImportReader::interpret(Chunk& chunk, Line& line)
             return;
         line.claimed = int(taken);
         claims_ = int(taken);
+        record.textLines = int(taken);
         record.bound = true; // bound once the chunk is complete
     } else if (is(marker, DataFile::HeaderMarker) && is(field(2), DataFile::TableMarker)) {
         section_ = std::make_shared<ReaderSection>();

@@ -24,6 +24,7 @@ namespace vantreo {
 struct ReadRecord {
     std::shared_ptr<const ReaderSection> section;
     bool bound = false;
+    int textLines = 0; // continuation lines of a bound record: in the same chunk as it
     std::vector<BoundValue> values;
 };
 
@@ -37,10 +38,12 @@ struct ReadRecord {
 // was read to its end or not.
 class ImportReader {
 public:
+    // A chunk holds the bound values of its records (some 50 bytes a field):
+    // small chunks, few of them, keep the import's memory where it was.
     struct Limits {
-        int linesPerChunk = 2048;
-        qsizetype bytesPerChunk = 1 << 20;
-        int chunksInFlight = 4;
+        int linesPerChunk = 128;
+        qsizetype bytesPerChunk = 256 * 1024;
+        int chunksInFlight = 3;
     };
 
     // Opens the file and counts its lines (raises vantreo::Error as DataFileLines does).

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/RecordStatement.h"
 #include "exchange/DeleteScope.h"
+#include "exchange/ImportReader.h"
 #include "exchange/RecordBinding.h"
 
 #include <QChar>
@@ -52,6 +53,35 @@ struct OnlineRecord {
     qint64 line;
     QString table;
     QString key;
+};
+
+// The fields of the record line being written: views of the line's bytes
+// while the reader holds them, texts once a message, a list or a literal
+// needs them.
+class RecordFields {
+public:
+    explicit RecordFields(const ImportReader& reader) : reader_(reader) {}
+
+    // The reader is on the record line.
+    void start()
+    {
+        views_.clear();
+        texts_.reset();
+    }
+    // Before the reader leaves the line: views for a record whose chunk stays
+    // current (a bound record and its text lines), texts otherwise.
+    void keep(bool views);
+    const QStringList& texts();
+    // Field k as it is now; the text of the stamp (field k) equals `value`.
+    QString text(int k);
+    bool equals(int k, const QString& value);
+
+private:
+    QByteArrayView view(int k) const;
+
+    const ImportReader& reader_;
+    std::vector<QByteArrayView> views_;
+    std::optional<QStringList> texts_;
 };
 
 } // namespace importing

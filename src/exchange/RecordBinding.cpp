@@ -21,7 +21,7 @@ FieldSplitter::FieldSplitter(const QString& separator)
 qsizetype FieldSplitter::split(QByteArrayView line, std::vector<FieldSpan>& spans) const
 {
     if (whole_) {
-        spans.push_back({0, line.size()});
+        spans.push_back({0, qint32(line.size())});
         return 1;
     }
     const char* data = line.data();
@@ -40,12 +40,12 @@ qsizetype FieldSplitter::split(QByteArrayView line, std::vector<FieldSpan>& span
             from = at + 1;
             continue;
         }
-        spans.push_back({start, at - start});
+        spans.push_back({qint32(start), qint32(at - start)});
         ++count;
         start = at + width;
         from = start;
     }
-    spans.push_back({start, size - start});
+    spans.push_back({qint32(start), qint32(size - start)});
     return count + 1;
 }
 

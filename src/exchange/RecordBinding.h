@@ -11,8 +11,8 @@ namespace vantreo {
 
 // Where a field lies in its line's bytes.
 struct FieldSpan {
-    qsizetype at = 0;
-    qsizetype size = 0;
+    qint32 at = 0; // lines are at most DataFileLines::kMaxLineBytes long
+    qint32 size = 0;
 };
 
 // Cuts lines of bytes into fields as DataFile::SplitFields cuts their Latin-1

@@ -1,12 +1,19 @@
 #include "engine/DataFileFormat.h"
 #include "exchange/FirebirdImportTarget.h"
+#include "exchange/ImportDataFile.h"
+#include "exchange/ImportTarget.h"
+#include "shell/AppContext.h"
+#include "shell/Clock.h"
+#include "shell/FrontEnd.h"
 #include "exchange/ImportReader.h"
 #include "exchange/RecordBinding.h"
 #include "shell/Error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace vantreo;
 
@@ -195,4 +202,96 @@ TEST(ImportReaderTest, LeavingMidFileEndsTheThread)
         // The destructor stops and joins the thread.
     }
     EXPECT_THROW(ImportReader(dir.path() + "/Missing.dat", "|", false), Error);
+}
+
+namespace {
+
+// Takes records until the given one, then asks to stop or fails otherwise than the import expects.
+class FailingTarget final : public ImportTarget {
+public:
+    FailingTarget(int at, std::atomic_bool* stop) : at_(at), stop_(stop) {}
+    void beginSection(QChar, const SectionDefinition&) override {}
+    QStringList keyColumns() const override { return {"M_CODE"}; }
+    void writeRecord(const std::vector<RecordLiteral>&) override { take(); }
+    bool writeBound(const std::vector<BoundValue>&) override
+    {
+        take();
+        return true;
+    }
+    void execute(const QString&) override {}
+    void commitSection() override {}
+    void rollbackSection() noexcept override { ++rollbacks; }
+    void finishOnline(bool) override {}
+    std::optional<StoreDescription> storeDescription(const QString&) override { return std::nullopt; }
+
+    int records = 0;
+    int rollbacks = 0;
+
+private:
+    void take()
+    {
+        if (++records < at_)
+            return;
+        if (!stop_)
+            throw std::runtime_error("the target broke down");
+        *stop_ = true;
+    }
+
+    int at_;
+    std::atomic_bool* stop_;
+};
+
+// Many chunks of zone records, every third with a text line.
+QByteArray longZoneFile(int records)
+{
+    QByteArray bytes = "DB|B|TABLE|MAS_STORE_ZON|FIELDNO|5|RECORDNO|" + QByteArray::number(records) +
+                       "|CAPTION|Store Zone|STATUS|D\r\n"
+                       "FIELDNAME|M_CODE|M_DESC|M_NOTE|M_DATE_UPDATE|M_DATE_INSERT\r\n"
+                       "FIELDTYPE|VARCHAR|VARCHAR|BLOB|TIMESTAMP|TIMESTAMP\r\n"
+                       "FIELDSUBTYPE|0|0|1||\r\n";
+    for (int i = 0; i < records; ++i) {
+        const bool note = i % 3 == 0;
+        bytes += "#|Z" + QByteArray::number(i) + "|Zone|" + (note ? "1" : "0") +
+                 "|03/15/2024 10:30:00|03/16/2024 00:00:00\r\n";
+        if (note)
+            bytes += "a note\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A stop request, or a failure the import does not expect, in the middle of a
+// long file ends the import (and its reading thread) at once, everything undone.
+TEST(ImportReaderTest, AStopOrAFailureMidFileEndsTheReadingToo)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, longZoneFile(60000));
+    SystemClock clock;
+    ThreadPause pause;
+    NullFrontEnd frontEnd;
+    AppContext context(dir.path() + "/vantreo", clock, pause, frontEnd);
+    ImportSettings settings;
+    settings.task = 1;
+    settings.flagFile = dir.path() + "/flag";
+    for (const int at : {1, 1000, 59999}) {
+        SCOPED_TRACE(at);
+        std::atomic_bool stop{false};
+        FailingTarget stopping(at, &stop);
+        EXPECT_THROW(ImportDataFile(context, stopping, path, settings, stop), ImportStopped);
+        EXPECT_EQ(stopping.records, at);
+        EXPECT_EQ(stopping.rollbacks, 1);
+
+        std::atomic_bool noStop{false};
+        FailingTarget failing(at, nullptr);
+        EXPECT_THROW(ImportDataFile(context, failing, path, settings, noStop), std::runtime_error);
+        EXPECT_EQ(failing.records, at);
+        EXPECT_EQ(failing.rollbacks, 1);
+    }
+    // Read to its end, every record lands.
+    std::atomic_bool stop{false};
+    FailingTarget whole(1000000, &stop);
+    const ImportSummary summary = ImportDataFile(context, whole, path, settings, stop);
+    EXPECT_EQ(summary.records, 60000);
+    EXPECT_EQ(whole.records, 60000);
 }
