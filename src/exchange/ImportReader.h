@@ -41,9 +41,9 @@ public:
     // A chunk holds the bound values of its records (some 50 bytes a field):
     // small chunks, few of them, keep the import's memory where it was.
     struct Limits {
-        int linesPerChunk = 128;
-        qsizetype bytesPerChunk = 256 * 1024;
-        int chunksInFlight = 3;
+        int linesPerChunk = 64;
+        qsizetype bytesPerChunk = 128 * 1024;
+        int chunksInFlight = 2;
     };
 
     // Opens the file and counts its lines (raises vantreo::Error as DataFileLines does).
