@@ -60,8 +60,9 @@ struct ImportSummary {
 };
 
 // Imports one unpacked data file into the target, section by section. The
-// file is read as a stream (flat memory); a scrambled file is unscrambled on
-// the fly. Each section of the back office or the POS server is one
+// file is read as a stream (flat memory), ahead of the import on a thread of
+// its own that ends with the call (ImportReader); a scrambled file is
+// unscrambled on the fly. Each section of the back office or the POS server is one
 // transaction on its database; the on-line sections of the file share one,
 // committed at the end only when every on-line record landed (the rows of a
 // store and terminal that the file replaces go only with their successors).
