@@ -350,9 +350,9 @@ void compare(Workbench& bench, const QString& self, const Options& options)
         scriptPeak = std::max(scriptPeak, b.peakKib);
         ourCpuInside.push_back(printed(a, "cpu"));
         floorCpuInside.push_back(printed(f, "cpu"));
-        std::printf("round %d: ImportDataFile %.3f s (%.1f MiB), import %s   floor %.3f s (read beforehand %.3f s), "
-                    "execute %s",
-                    round, a.seconds, mib(a.peakKib), threadFigures(a, "import:").constData(), f.seconds,
+        std::printf("round %d: ImportDataFile %.3f s (%.1f MiB, process CPU %.3f s), import %s   floor %.3f s "
+                    "(read beforehand %.3f s), execute %s",
+                    round, a.seconds, mib(a.peakKib), a.cpuSeconds, threadFigures(a, "import:").constData(), f.seconds,
                     printed(f, "read"), threadFigures(f, "floor:").constData());
         if (options.script)
             std::printf("   isql-fb script %.3f s (%.1f MiB)", b.seconds, mib(b.peakKib));

@@ -25,6 +25,11 @@ bool emptyMeansNull(const QString& type)
 
 } // namespace
 
+bool EmptyFieldIsNull(const QString& type)
+{
+    return emptyMeansNull(type);
+}
+
 bool IsPlainInsertTable(const QString& table)
 {
     for (const char* prefix : {"STK_REQ", "AP_SPQ", "AP_SPO", "AR_CQT", "AR_CSO"}) {

@@ -37,6 +37,9 @@ struct RecordLiteral {
 // plain inserts ("Insert Into"), never replacing a row that is there.
 bool IsPlainInsertTable(const QString& table);
 
+// True for the field types whose empty field stands for NULL.
+bool EmptyFieldIsNull(const QString& type);
+
 // The columns a record statement names: the section's, less binary blobs.
 QStringList StatementColumns(const SectionDefinition& section);
 // The values of one record line's fields, in StatementColumns order.

@@ -100,7 +100,22 @@ static qsizetype lineRun(const char* data, qsizetype size)
 
 bool DataFileLines::next(Line& line)
 {
-    current_.clear();
+    RawLine raw;
+    if (!nextRaw(raw))
+        return false;
+    line.tooLong = raw.tooLong;
+    line.binary = raw.binary;
+    line.text = raw.tooLong ? QString() : QString::fromLatin1(raw.bytes, raw.size);
+    return true;
+}
+
+bool DataFileLines::nextRaw(RawLine& line)
+{
+    // The line's buffer is reused; one grown by a very long line is given back.
+    if (current_.capacity() > 1024 * 1024)
+        current_ = QByteArray();
+    else
+        current_.resize(0);
     line.tooLong = false;
     line.binary = false;
     if (at_ >= buffer_.size() && !fill())
@@ -133,9 +148,10 @@ bool DataFileLines::next(Line& line)
             break; // the last line has no line end
     }
     ++index_;
-    line.text = line.tooLong ? QString() : QString::fromLatin1(current_);
-    if (current_.capacity() > 1024 * 1024)
-        current_.squeeze();
+    if (line.tooLong)
+        current_.clear();
+    line.bytes = current_.constData();
+    line.size = current_.size();
     return true;
 }
 

@@ -39,6 +39,16 @@ public:
     // The next line; false at the end of the file. Raises vantreo::Error on a read error.
     bool next(Line& line);
 
+    // The next line as its bytes, without a text object: `bytes` and `size`
+    // stay valid until the next call.
+    struct RawLine {
+        const char* bytes = nullptr;
+        qsizetype size = 0;    // 0 when tooLong
+        bool tooLong = false;
+        bool binary = false;
+    };
+    bool nextRaw(RawLine& line);
+
 private:
     void rewind();
     bool fill();

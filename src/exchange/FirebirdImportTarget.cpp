@@ -311,26 +311,25 @@ void FirebirdImportTarget::resumeFromJournal(bool mayPassOver)
                          " records committed by an interrupted import of this file are not written again");
 }
 
-void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literals)
+bool FirebirdImportTarget::passOver()
 {
-    activeTransaction();
-    if (recordsDone_ < skipUntil_) {
-        ++recordsDone_; // permanent since the interrupted import
-        return;
-    }
-    if (batching_ && inBatch_ >= batchRecords_)
-        commitBatch();
-    Transaction& transaction = activeTransaction();
+    if (recordsDone_ >= skipUntil_)
+        return false;
+    ++recordsDone_; // permanent since the interrupted import
+    return true;
+}
+
+void FirebirdImportTarget::countRecord()
+{
     ++recordsDone_;
     ++inBatch_;
+}
+
+template <typename Write>
+void FirebirdImportTarget::countingFailures(Write&& write)
+{
     try {
-        if (statement_) {
-            if (const auto values = BindRecordValues(literals, doubleColumns_)) {
-                statement_->execute(*values);
-                return;
-            }
-        }
-        ExecuteInTransaction(*database_, transaction, RenderStatement(section_, literals));
+        write();
     } catch (const DuplicateKey&) {
         // A document kept as first received is not a failure.
         if (!IsPlainInsertTable(section_.table))
@@ -340,6 +339,26 @@ void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literal
         ++recordsFailed_;
         throw;
     }
+}
+
+void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literals)
+{
+    activeTransaction();
+    if (passOver())
+        return;
+    if (batching_ && inBatch_ >= batchRecords_)
+        commitBatch();
+    Transaction& transaction = activeTransaction();
+    countRecord();
+    countingFailures([&] {
+        if (statement_) {
+            if (const auto values = BindRecordValues(literals, doubleColumns_)) {
+                statement_->execute(*values);
+                return;
+            }
+        }
+        ExecuteInTransaction(*database_, transaction, RenderStatement(section_, literals));
+    });
 }
 
 void FirebirdImportTarget::commitBatch()
@@ -381,6 +400,22 @@ void FirebirdImportTarget::commitBatch()
     inBatch_ = 0;
     startTransaction(transaction_);
     prepareStatement();
+}
+
+bool FirebirdImportTarget::writeBound(const std::vector<BoundValue>& values)
+{
+    // The same bookkeeping as writeRecord: a record passed over or counted here
+    // is never counted again by the writeRecord a false answer leads to.
+    activeTransaction();
+    if (passOver())
+        return true;
+    if (batching_ && inBatch_ >= batchRecords_)
+        commitBatch();
+    if (!statement_)
+        return false;
+    countRecord();
+    countingFailures([&] { statement_->execute(values); });
+    return true;
 }
 
 void FirebirdImportTarget::execute(const QString& sql)

@@ -63,6 +63,7 @@ public:
     void beginSection(QChar letter, const SectionDefinition& section) override;
     QStringList keyColumns() const override { return table_.primaryKey; }
     void writeRecord(const std::vector<RecordLiteral>& literals) override;
+    bool writeBound(const std::vector<BoundValue>& values) override;
     void execute(const QString& sql) override;
     void commitSection() override;
     void rollbackSection() noexcept override;
@@ -86,6 +87,13 @@ private:
     void journalRefused(const QString& reason);
     void resumeFromJournal(bool mayPassOver);
     void commitBatch();
+    // A record the interrupted import committed already: counted, not written.
+    bool passOver();
+    // A record about to be written: counted in the section and its batch.
+    void countRecord();
+    // Runs a record's write, counting it as failed when it raises.
+    template <typename Write>
+    void countingFailures(Write&& write);
 
     AppContext& context_;
     ImportDatabases databases_;

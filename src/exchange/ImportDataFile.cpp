@@ -4,8 +4,9 @@
 #include "engine/EngineLog.h"
 #include "engine/RecordStatement.h"
 #include "engine/SqlText.h"
-#include "exchange/DataFileLines.h"
 #include "exchange/DeleteScope.h"
+#include "exchange/ImportReader.h"
+#include "exchange/ImportSection.h"
 #include "exchange/ImportTarget.h"
 #include "exchange/KnownTargets.h"
 #include "exchange/OnlineSales.h"
@@ -21,46 +22,15 @@ namespace vantreo {
 
 namespace {
 
+using importing::OnlineRecord;
+using importing::Section;
+
 // Largest FIELDNO taken seriously: far more columns than a Firebird table can have.
 constexpr int kMaxFieldCount = 32767;
 // Progress is shown at most this often (display pacing only).
 constexpr qint64 kProgressIntervalMsecs = 250;
 // On-line records remembered for the rejects list should their work be undone.
 constexpr qsizetype kMaxOnlineRecordsListed = 100000;
-
-// The state of the section being read.
-struct Section {
-    enum class State { Unchecked, Writable, Refused };
-
-    QString letter;
-    SectionDefinition definition;
-    qint64 recordCount = 0; // RECORDNO
-    QString caption;        // CAPTION
-    QString status;         // STATUS: D, A or AC
-    State state = State::Unchecked;
-    QString refusal;        // why the section is refused
-    bool error = false;
-    qint64 records = 0;     // record lines met (the progress counter)
-    qint64 notWritten = 0;  // records that did not land
-    qint64 landed = 0;      // records written
-    QList<int> keyFields;   // field indexes of the key shown in the rejects list
-    int stampField = -1;    // field index of the insert-stamp column
-    QString stampColumn;
-    QString stampValue;
-    bool stampHeld = false;
-    bool stampsAgree = true;
-    std::optional<DeleteScopeRecords> deleteScope;
-
-    bool online() const { return letter == "T" || letter == "O"; }
-    QChar letterChar() const { return letter.isEmpty() ? QChar() : letter.at(0); }
-};
-
-// A landed on-line record, listed should the file's on-line work be undone.
-struct OnlineRecord {
-    qint64 line;
-    QString table;
-    QString key;
-};
 
 class FileImport {
 public:
@@ -74,14 +44,13 @@ public:
     ImportSummary run()
     {
         progressClock_.start();
-        DataFileLines::Line line;
         try {
             if (!settings_.fileKey.isEmpty())
                 target_.useJournal(settings_);
-            while (lines_.next(line)) {
+            while (lines_.next()) {
                 if (stop_)
                     throw ImportStopped(Texts::RunStopped);
-                handle(line);
+                handle();
             }
             if (section_)
                 finishSection();
@@ -94,28 +63,29 @@ public:
     }
 
 private:
-    void handle(const DataFileLines::Line& line)
+    void handle()
     {
-        if (line.binary || line.tooLong) {
-            lineSkipped(line.binary ? "not a text line" : "line too long");
+        if (lines_.binary() || lines_.tooLong()) {
+            const bool binary = lines_.binary();
+            lineSkipped(binary ? "not a text line" : "line too long");
             if (section_)
                 section_->error = true;
-            writeError(lineRef() + (line.binary ? " is not a text line" : " is too long to be a line of a data file") +
+            writeError(lineRef() + (binary ? " is not a text line" : " is too long to be a line of a data file") +
                        ": skipped");
             return;
         }
-        const QStringList fields = DataFile::SplitFields(line.text, settings_.separator);
-        const QString marker = DataFile::Field(fields, 0);
-        if (marker == DataFile::HeaderMarker && DataFile::Field(fields, 2) == DataFile::TableMarker)
-            startSection(fields);
-        else if (marker == DataFile::FieldNameMarker)
-            takeDefinitionLine(fields, section_ ? &section_->definition.names : nullptr, true);
-        else if (marker == DataFile::FieldTypeMarker)
-            takeDefinitionLine(fields, section_ ? &section_->definition.types : nullptr, false);
-        else if (marker == DataFile::FieldSubTypeMarker)
-            takeDefinitionLine(fields, section_ ? &section_->definition.subTypes : nullptr, false);
-        else if (marker == DataFile::RecordMarker)
-            takeRecord(line.text, fields);
+        const QByteArrayView marker = lines_.field(0);
+        const auto is = [&](const char* text) { return marker == QByteArrayView(text); };
+        if (is(DataFile::RecordMarker))
+            takeRecord();
+        else if (is(DataFile::HeaderMarker) && lines_.field(2) == QByteArrayView(DataFile::TableMarker))
+            startSection(lines_.fields());
+        else if (is(DataFile::FieldNameMarker))
+            takeDefinitionLine(lines_.fields(), section_ ? &section_->definition.names : nullptr, true);
+        else if (is(DataFile::FieldTypeMarker))
+            takeDefinitionLine(lines_.fields(), section_ ? &section_->definition.types : nullptr, false);
+        else if (is(DataFile::FieldSubTypeMarker))
+            takeDefinitionLine(lines_.fields(), section_ ? &section_->definition.subTypes : nullptr, false);
         // Any other line (a continuation line not claimed by a record) is skipped.
     }
 
@@ -232,34 +202,19 @@ private:
             return refusedBecause(refused.text());
         }
         s.state = Section::State::Writable;
-        s.keyFields = keyFields(d, target_.keyColumns());
+        s.keyFields = KeyFields(d, target_.keyColumns());
+        for (int k = 0; k < d.fieldCount; ++k) {
+            if (d.types[k] == "BLOB" && d.subTypes[k] == "1")
+                s.textBlobColumns << k;
+        }
+        const ReadRecord* read = lines_.record();
+        if (read && read->section->planned && SameDefinition(read->section->definition, d))
+            s.readerSection = read->section;
         if (settings_.deleteRecordsNotSent && s.letter == "B" && s.status.startsWith('A'))
             s.deleteScope.emplace(SectionDeleteScope('B', table, s.caption), d.names);
         if (s.online())
             onlineBegun_ = true;
         return true;
-    }
-
-    static int indexOf(const QStringList& names, const QString& column)
-    {
-        for (int k = 0; k < names.size(); ++k) {
-            if (names[k].compare(column, Qt::CaseInsensitive) == 0)
-                return k;
-        }
-        return -1;
-    }
-
-    // Field indexes of the key columns; the first column when the key is not known.
-    static QList<int> keyFields(const SectionDefinition& d, const QStringList& keyColumns)
-    {
-        QList<int> fields;
-        for (const QString& column : keyColumns) {
-            const int k = indexOf(d.names, column);
-            if (k < 0)
-                return {1};
-            fields << k + 1;
-        }
-        return fields.isEmpty() ? QList<int>{1} : fields;
     }
 
     QString keyText(const QStringList& fields) const
@@ -283,7 +238,7 @@ private:
             rejects_->add(line, s.definition.table, keyText(fields), reason);
     }
 
-    void takeRecord(const QString& text, const QStringList& fields)
+    void takeRecord()
     {
         if (!section_) {
             lineSkipped("record line before any section header");
@@ -292,14 +247,16 @@ private:
         }
         Section& s = *section_;
         const qint64 line = lineNumber();
+        record_.start();
+        const auto fields = [&]() -> const QStringList& { return record_.texts(); };
         if (!sectionWritable()) {
-            notLanded(line, fields, s.refusal);
+            notLanded(line, fields(), s.refusal);
             return;
         }
         const SectionDefinition& d = s.definition;
-        if (fields.size() != d.fieldCount + 1) {
-            const QString count = QString::number(fields.size() - 1);
-            skipRecord(line, fields,
+        if (lines_.fieldCount() != d.fieldCount + 1) {
+            const QString count = QString::number(lines_.fieldCount() - 1);
+            skipRecord(line, fields(),
                        lineRef() + ": the record of " + d.table + " has " + count + " fields where FIELDNO is " +
                            QString::number(d.fieldCount) + ": skipped",
                        "wrong number of fields");
@@ -307,22 +264,23 @@ private:
         }
         // Text-blob counts must be numbers, and their lines must be in the file.
         qint64 wanted = 0;
-        for (int k = 0; k < d.fieldCount; ++k) {
-            if (d.types[k] != "BLOB" || d.subTypes[k] != "1")
-                continue;
-            bool ok = false;
-            const qint64 count = fields[k + 1].toLongLong(&ok);
-            if (!ok || count < 0) {
-                skipRecord(line, fields,
+        int taken = 0;
+        for (const int k : s.textBlobColumns) {
+            qint64 count = 0;
+            if (!ReadCount(lines_.field(k + 1), &count) || count < 0) {
+                skipRecord(line, fields(),
                            lineRef() + ": the text of " + d.table + "." + d.names[k] + " has the line count \"" +
-                               fields[k + 1] + "\": the record is skipped",
+                               fields()[k + 1] + "\": the record is skipped",
                            "bad text line count");
                 return;
             }
             wanted += count;
+            int lines = 0;
+            if (ReadCount(lines_.field(k + 1), &lines) && lines > 0)
+                taken += lines;
         }
         if (wanted > lines_.linesLeft()) {
-            skipRecord(line, fields,
+            skipRecord(line, fields(),
                        lineRef() + ": the record of " + d.table + " announces " + QString::number(wanted) +
                            " text lines where " + QString::number(lines_.linesLeft()) +
                            " lines are left in the file: skipped",
@@ -330,20 +288,45 @@ private:
             return;
         }
 
+        // The values the reader bound, when it read the section as this one.
+        const ReadRecord* read = lines_.record();
+        const std::vector<BoundValue>* values = read && read->bound && s.readerSection &&
+                                                        read->section == s.readerSection && read->textLines == taken
+                                                    ? &read->values
+                                                    : nullptr;
+        const bool doubleQuote = lines_.bytes().contains('"');
         bool continuationOk = true;
-        const auto takeLines = [&](int count) {
-            QStringList taken;
-            DataFileLines::Line next;
-            for (int i = 0; i < count && lines_.next(next); ++i) {
-                if (next.binary || next.tooLong)
+        continuation_.clear();
+        continuationTexts_.clear();
+        if (taken > 0) {
+            // The record line is left behind. A bound record's lines share its
+            // chunk: its fields and text lines stay views; otherwise they become texts.
+            record_.keep(values != nullptr);
+            for (int i = 0; i < taken && lines_.next(); ++i) {
+                if (lines_.binary() || lines_.tooLong())
                     continuationOk = false;
-                taken << next.text;
+                if (values)
+                    continuation_.push_back(lines_.bytes());
+                else
+                    continuationTexts_ << lines_.text();
             }
-            return taken;
+        }
+        std::optional<std::vector<RecordLiteral>> literals;
+        const auto recordLiterals = [&]() -> const std::vector<RecordLiteral>& {
+            if (!literals) {
+                for (const QByteArrayView line : continuation_)
+                    continuationTexts_ << QString::fromLatin1(line.data(), line.size());
+                qsizetype next = 0;
+                literals = RecordLiterals(d, fields(), doubleQuote, [&](int count) {
+                    const QStringList lines = continuationTexts_.mid(next, count);
+                    next += lines.size();
+                    return lines;
+                });
+            }
+            return *literals;
         };
-        const std::vector<RecordLiteral> literals = RecordLiterals(d, fields, text.contains('"'), takeLines);
         if (!continuationOk) {
-            skipRecord(line, fields,
+            skipRecord(line, fields(),
                        path_ + " line " + QString::number(line) + ": a text line of the record of " + d.table +
                            " is not a text line or too long: the record is skipped",
                        "unreadable text line");
@@ -353,24 +336,24 @@ private:
         ++s.records;
         showProgress();
         if (s.stampField > 0) {
-            const QString stamp = fields[s.stampField];
             if (!s.stampHeld) {
                 s.stampHeld = true;
-                s.stampValue = stamp;
-            } else if (stamp != s.stampValue) {
+                s.stampValue = record_.text(s.stampField);
+            } else if (!record_.equals(s.stampField, s.stampValue)) {
                 s.stampsAgree = false;
             }
         }
         if (s.deleteScope)
-            s.deleteScope->add(fields);
+            s.deleteScope->add(fields());
         if (s.online() && !preDeleteDone_) {
             preDeleteDone_ = true;
             QString reason;
-            if (!runStatement(OnlinePreDeleteStatement(d.table, fields.value(1), fields.value(2)), &reason))
+            if (!runStatement(OnlinePreDeleteStatement(d.table, fields().value(1), fields().value(2)), &reason))
                 statementFailed(line, "the rows of the store and terminal were not deleted first: " + reason);
         }
         try {
-            target_.writeRecord(literals);
+            if (!values || !target_.writeBound(*values))
+                target_.writeRecord(recordLiterals());
         } catch (const TargetUnavailable&) {
             throw; // a batch before the record did not commit: the file stays
         } catch (const DuplicateKey& failure) {
@@ -379,10 +362,10 @@ private:
                 ++summary_.keptRecords;
                 return;
             }
-            recordFailed(line, fields, RenderStatement(d, literals), failure.text());
+            recordFailed(line, fields(), RenderStatement(d, recordLiterals()), failure.text());
             return;
         } catch (const Error& failure) {
-            recordFailed(line, fields, RenderStatement(d, literals), failure.text());
+            recordFailed(line, fields(), RenderStatement(d, recordLiterals()), failure.text());
             return;
         }
         ++summary_.records;
@@ -390,8 +373,8 @@ private:
         if (s.online()) {
             ++onlineLanded_;
             if (qsizetype(onlineRecords_.size()) < kMaxOnlineRecordsListed)
-                onlineRecords_.push_back({line, d.table, keyText(fields)});
-            refreshStoreDescription(fields.value(1), literals);
+                onlineRecords_.push_back({line, d.table, keyText(fields())});
+            refreshStoreDescription(fields().value(1), recordLiterals());
         }
     }
 
@@ -594,7 +577,11 @@ private:
     const ImportSettings& settings_;
     const std::atomic_bool& stop_;
     RejectsSink* rejects_;
-    DataFileLines lines_;
+    ImportReader lines_;
+    // The record being written: its fields and its text lines.
+    importing::RecordFields record_{lines_};
+    std::vector<QByteArrayView> continuation_; // views while the record's chunk is current
+    QStringList continuationTexts_;
     std::optional<Section> section_;
     bool preDeleteDone_ = false;
     bool onlineBegun_ = false;

@@ -67,8 +67,9 @@ struct ImportSummary {
 };
 
 // Imports one unpacked data file into the target, section by section. The
-// file is read as a stream (flat memory); a scrambled file is unscrambled on
-// the fly. Each section of the back office or the POS server is one
+// file is read as a stream (flat memory), ahead of the import on a thread of
+// its own that ends with the call (ImportReader); a scrambled file is
+// unscrambled on the fly. Each section of the back office or the POS server is one
 // transaction on its database, or, with a file key and more records than a
 // batch, a run of batches under the target's journal (ImportTarget::useJournal:
 // a resumed section's records committed before are read, not written again,

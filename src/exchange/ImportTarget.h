@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/BoundStatement.h"
 #include "engine/RecordStatement.h"
 #include "shell/Error.h"
 
@@ -71,6 +72,14 @@ public:
     // Writes one record of the section: the values of RecordLiterals, in order.
     // Raises TargetUnavailable when the commit of a batch before it fails.
     virtual void writeRecord(const std::vector<RecordLiteral>& literals) = 0;
+    // Writes one record from its parameter values, bound beforehand from the
+    // record's fields as BindRecordValues binds its literals. False when the
+    // target does not take them now: the record then goes to writeRecord.
+    virtual bool writeBound(const std::vector<BoundValue>& values)
+    {
+        (void)values;
+        return false;
+    }
     // Runs a statement text on the section's database, in its transaction.
     virtual void execute(const QString& sql) = 0;
     // Ends the section. A section of B or F is made permanent; raises when the
