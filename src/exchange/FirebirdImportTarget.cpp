@@ -6,6 +6,7 @@
 #include "engine/Transaction.h"
 #include "exchange/ImportDataFile.h"
 #include "exchange/ImportJournal.h"
+#include "exchange/RecordBinding.h"
 #include "shell/AppContext.h"
 #include "shell/Error.h"
 #include "shell/Texts.h"
@@ -18,43 +19,22 @@ namespace vantreo {
 namespace {
 
 // The value a literal of this text would give, when a parameter can carry it
-// exactly: a plain decimal of at most 18 digits is an exact number of its own scale.
+// exactly (a character outside Latin-1 becomes '?', which no number holds).
 std::optional<BoundValue> exactNumber(const QString& text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    qint64 value = 0;
-    int digits = 0;
-    int scale = 0;
-    bool afterPoint = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == '.' && !afterPoint) {
-            afterPoint = true;
-            continue;
-        }
-        if (!c.isDigit() || c.unicode() > '9' || ++digits > 18)
-            return std::nullopt; // an exponent or too many digits
-        value = value * 10 + (c.unicode() - '0');
-        if (afterPoint)
-            --scale;
-    }
-    if (digits == 0)
+    BoundValue value;
+    if (!ExactNumberValue(text.toLatin1(), value))
         return std::nullopt;
-    return BoundValue::exact(negative ? -value : value, scale);
+    return value;
 }
 
-// The double a DOUBLE field's text stands for: the nearest one, the value the
-// sender wrote as its shortest exact text.
+// The double a DOUBLE field's text stands for.
 std::optional<BoundValue> doubleNumber(const QString& text)
 {
-    bool ok = false;
-    const double value = text.toLatin1().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    BoundValue value;
+    if (!DoubleNumberValue(text.toLatin1(), value))
         return std::nullopt;
-    return BoundValue::floating(value);
+    return value;
 }
 
 } // namespace

@@ -83,45 +83,6 @@ bool plainNumber(QByteArrayView text)
     return p == end;
 }
 
-// A plain decimal of at most 18 digits as an exact number of its own scale.
-bool exactNumber(QByteArrayView text, BoundValue& value)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    qint64 number = 0;
-    int digits = 0;
-    int scale = 0;
-    bool afterPoint = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' && !afterPoint) {
-            afterPoint = true;
-            continue;
-        }
-        if (!isDigit(c) || ++digits > 18)
-            return false; // an exponent or too many digits
-        number = number * 10 + (c - '0');
-        if (afterPoint)
-            --scale;
-    }
-    if (digits == 0)
-        return false;
-    value = BoundValue::exact(negative ? -number : number, scale);
-    return true;
-}
-
-bool doubleNumber(QByteArrayView text, BoundValue& value)
-{
-    bool ok = false;
-    const double number = QByteArray::fromRawData(text.data(), text.size()).toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return false;
-    value = BoundValue::floating(number);
-    return true;
-}
-
 // The text as a parameter: a view of the bytes, or a copy with '"' made '\''.
 bool textValue(QByteArrayView text, bool replaceQuotes, BoundValue& value)
 {
@@ -166,6 +127,45 @@ bool countOf(QByteArrayView field, Number* count)
 }
 
 } // namespace
+
+// A plain decimal of at most 18 digits as an exact number of its own scale.
+bool ExactNumberValue(QByteArrayView text, BoundValue& value)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    qint64 number = 0;
+    int digits = 0;
+    int scale = 0;
+    bool afterPoint = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !afterPoint) {
+            afterPoint = true;
+            continue;
+        }
+        if (!isDigit(c) || ++digits > 18)
+            return false; // an exponent or too many digits
+        number = number * 10 + (c - '0');
+        if (afterPoint)
+            --scale;
+    }
+    if (digits == 0)
+        return false;
+    value = BoundValue::exact(negative ? -number : number, scale);
+    return true;
+}
+
+bool DoubleNumberValue(QByteArrayView text, BoundValue& value)
+{
+    bool ok = false;
+    const double number = QByteArray::fromRawData(text.data(), text.size()).toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    value = BoundValue::floating(number);
+    return true;
+}
 
 bool ReadCount(QByteArrayView field, qint64* count)
 {
@@ -243,8 +243,8 @@ bool BindRecordFields(const ReaderSection& section, const std::vector<QByteArray
         case ReaderSection::Column::Integer:
         case ReaderSection::Column::Double:
             if (plainNumber(field)) {
-                const bool ok = column == ReaderSection::Column::Double ? doubleNumber(field, value)
-                                                                         : exactNumber(field, value);
+                const bool ok = column == ReaderSection::Column::Double ? DoubleNumberValue(field, value)
+                                                                         : ExactNumberValue(field, value);
                 if (!ok)
                     return false;
             } else if (!textValue(field, false, value)) {

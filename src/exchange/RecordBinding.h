@@ -46,6 +46,13 @@ struct ReaderSection {
     bool plan();
 };
 
+// A plain decimal of at most 18 digits as an exact number of its own scale;
+// false for an exponent, more digits or no digit at all.
+bool ExactNumberValue(QByteArrayView text, BoundValue& value);
+// The nearest double to the text, the value the sender wrote as its shortest
+// exact text; false when it is not a finite number.
+bool DoubleNumberValue(QByteArrayView text, BoundValue& value);
+
 // A line-count field read as QString::toLongLong / toInt read its text.
 bool ReadCount(QByteArrayView field, qint64* count);
 bool ReadCount(QByteArrayView field, int* count);

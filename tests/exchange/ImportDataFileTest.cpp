@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "ForwardingTarget.h"
 #include "engine/DataFileFormat.h"
 #include "engine/RecordStatement.h"
 
@@ -222,28 +223,17 @@ TEST_F(ExchangeFixture, ATruncatedFullSectionDeletesNothing)
 }
 
 // Wraps the database target and asks to stop after the second record.
-class StoppingTarget final : public ImportTarget {
+class StoppingTarget final : public test::ForwardingTarget {
 public:
-    StoppingTarget(ImportTarget& inner, std::atomic_bool& stop) : inner_(inner), stop_(stop) {}
-    void beginSection(QChar letter, const SectionDefinition& section) override { inner_.beginSection(letter, section); }
+    StoppingTarget(ImportTarget& inner, std::atomic_bool& stop) : ForwardingTarget(inner), stop_(stop) {}
     void writeRecord(const std::vector<RecordLiteral>& literals) override
     {
         inner_.writeRecord(literals);
         if (++records_ == 2)
             stop_ = true;
     }
-    QStringList keyColumns() const override { return inner_.keyColumns(); }
-    void execute(const QString& sql) override { inner_.execute(sql); }
-    void commitSection() override { inner_.commitSection(); }
-    void rollbackSection() noexcept override { inner_.rollbackSection(); }
-    void finishOnline(bool commit) override { inner_.finishOnline(commit); }
-    std::optional<StoreDescription> storeDescription(const QString& code) override
-    {
-        return inner_.storeDescription(code);
-    }
 
 private:
-    ImportTarget& inner_;
     std::atomic_bool& stop_;
     int records_ = 0;
 };

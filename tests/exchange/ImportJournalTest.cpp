@@ -2,6 +2,7 @@
 // whatever the point a run is stopped at, the next run of the same file leaves
 // the database exactly as one uninterrupted import does.
 #include "ExchangeFixture.h"
+#include "ForwardingTarget.h"
 #include "exchange/ImportJournal.h"
 #include "exchange/ImportFolders.h"
 
@@ -17,30 +18,20 @@ const QString kOld = "01/01/2020 00:00:00";
 const QString kStamp = "03/16/2024 00:00:00";
 
 // Asks to stop once `after` records of the file were handed to the target.
-class StopAfter final : public ImportTarget {
+class StopAfter final : public test::ForwardingTarget {
 public:
-    StopAfter(ImportTarget& inner, std::atomic_bool& stop, int after) : inner_(inner), stop_(stop), after_(after) {}
-    void useJournal(const ImportSettings& settings) override { inner_.useJournal(settings); }
-    qint64 failedInEarlierImport() const override { return inner_.failedInEarlierImport(); }
-    void beginSection(QChar letter, const SectionDefinition& section) override { inner_.beginSection(letter, section); }
+    StopAfter(ImportTarget& inner, std::atomic_bool& stop, int after)
+        : ForwardingTarget(inner), stop_(stop), after_(after)
+    {
+    }
     void writeRecord(const std::vector<RecordLiteral>& literals) override
     {
         if (++records_ == after_)
             stop_ = true;
         inner_.writeRecord(literals);
     }
-    QStringList keyColumns() const override { return inner_.keyColumns(); }
-    void execute(const QString& sql) override { inner_.execute(sql); }
-    void commitSection() override { inner_.commitSection(); }
-    void rollbackSection() noexcept override { inner_.rollbackSection(); }
-    void finishOnline(bool commit) override { inner_.finishOnline(commit); }
-    std::optional<StoreDescription> storeDescription(const QString& code) override
-    {
-        return inner_.storeDescription(code);
-    }
 
 private:
-    ImportTarget& inner_;
     std::atomic_bool& stop_;
     int after_;
     int records_ = 0;
