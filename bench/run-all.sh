@@ -3,6 +3,8 @@
 # (Vantreo / reference; below 1 means Vantreo needs less).
 #   export of 200000 stock rows      ExportTable        vs isql-fb writing the same SELECT
 #   peak memory of that export       one process        vs isql-fb
+#   export of every back-office      Process Out's       vs its fetch floor: the same rows and blobs only
+#   category (a seeded sample)       export step         fetched through the client (CPU of each process)
 #   import of 200000 stock records   ImportDataFile     vs isql-fb running the same statements as a script,
 #                                                       and vs its floor (the records bound beforehand, one
 #                                                       prepared statement per section, straight through the client)
@@ -34,9 +36,9 @@ for arg in "$@"; do
   esac
 done
 if [ -n "$QUICK" ]; then
-  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20; STORES=20; WEB_SECONDS=20
+  ROWS=20000; PACK_MB=8; FTP_MB=20; ROUNDS=1; IDLE_SECONDS=20; STORES=20; WEB_SECONDS=20; PO_ROWS=10000
 else
-  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60; STORES=100; WEB_SECONDS=60
+  ROWS=200000; PACK_MB=64; FTP_MB=200; ROUNDS=3; IDLE_SECONDS=60; STORES=100; WEB_SECONDS=60; PO_ROWS=100000
 fi
 
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -52,7 +54,7 @@ trap cleanup EXIT
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREO_TESTS=OFF -DVANTREO_SANITIZE=OFF "${launcher[@]}" >/dev/null
-targets=(vantreo export_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark centre_benchmark bench_web_load)
+targets=(vantreo export_benchmark process_out_benchmark bench_ftp bench_scheduler_idle pack_benchmark import_benchmark centre_benchmark bench_web_load)
 cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 B="$BUILD/bench"
 
@@ -69,6 +71,16 @@ EOF
 cpu_seconds() {
   cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.6f", sum / 1e9 }'
 }
+# User + system CPU seconds of a command run to its end.
+process_cpu() {
+  /usr/bin/python3 - "$@" <<'EOF'
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.3f" % (usage.ru_utime + usage.ru_stime))
+EOF
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 rows=()
@@ -85,6 +97,20 @@ printf 'SET BLOB ALL;\nSELECT * FROM MAS_STOCK;\n' >"$work/select.sql"
 mem_ours=$(peak_kib "$B/export_benchmark" --export-once "$work/mem.fdb" "$work/mem.dat")
 mem_isql=$(peak_kib isql-fb -q -u SYSDBA -o "$work/mem.txt" -i "$work/select.sql" "$work/mem.fdb")
 row "export peak memory (MiB)" "$((mem_ours / 1024))" "$((mem_isql / 1024))" "isql-fb" "$(ratio "$mem_ours" "$mem_isql")"
+
+# Every back-office category of a seeded sample in mode A, against the same rows
+# and blobs only fetched through the client; rounds interleaved.
+echo "export against its fetch floor: a sample with $PO_ROWS stock rows, $ROUNDS rounds" >&2
+"$B/process_out_benchmark" --prepare "$work/po" "$PO_ROWS" >/dev/null
+po_ours=(); po_floor=()
+for ((r = 0; r < ROUNDS; r++)); do
+  po_ours+=("$(process_cpu "$B/process_out_benchmark" --phase export "$work/po")")
+  po_floor+=("$(process_cpu "$B/process_out_benchmark" --phase floor "$work/po")")
+done
+po_ours=$(median "${po_ours[@]}"); po_floor=$(median "${po_floor[@]}")
+row "export of every back-office category, against its fetch floor (s CPU)" "$po_ours" "$po_floor" \
+  "the same rows and blobs only fetched" "$(ratio "$po_ours" "$po_floor")"
+rm -rf "$work/po"
 
 # ------------------------------------------------------------------ import
 # One round: the isql-fb script needs minutes for 200000 records.
