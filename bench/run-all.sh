@@ -101,6 +101,7 @@ row "export peak memory (MiB)" "$((mem_ours / 1024))" "$((mem_isql / 1024))" "is
 # Every back-office category of a seeded sample in mode A, against the same rows
 # and blobs only fetched through the client; rounds interleaved.
 echo "export against its fetch floor: a sample with $PO_ROWS stock rows, $ROUNDS rounds" >&2
+mkdir -p "$work/po"
 "$B/process_out_benchmark" --prepare "$work/po" "$PO_ROWS" >/dev/null
 po_ours=(); po_floor=()
 for ((r = 0; r < ROUNDS; r++)); do
