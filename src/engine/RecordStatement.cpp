@@ -12,9 +12,11 @@ QString listEntry(const QStringList& list, int k)
     return DataFile::Field(list, k);
 }
 
+} // namespace
+
 // Types for which an empty field cannot be a value: it stands for NULL (the
 // writer sends NULL as an empty field, and '' would not convert).
-bool emptyMeansNull(const QString& type)
+bool EmptyFieldIsNull(const QString& type)
 {
     for (const char* word : {"SMALLINT", "INT64", "FLOAT", "D_FLOAT", "DATE", "TIME", "TIMESTAMP", "QUAD", "UNKNOWN"}) {
         if (type == QLatin1String(word))
@@ -23,12 +25,6 @@ bool emptyMeansNull(const QString& type)
     return false;
 }
 
-} // namespace
-
-bool EmptyFieldIsNull(const QString& type)
-{
-    return emptyMeansNull(type);
-}
 
 bool IsPlainInsertTable(const QString& table)
 {
@@ -85,7 +81,7 @@ std::vector<RecordLiteral> RecordLiterals(const SectionDefinition& section, cons
             literal.kind = RecordLiteral::Kind::Text;
             literal.text = text.join("\r\n");
             literal.textBlob = true;
-        } else if (field.isEmpty() && emptyMeansNull(type)) {
+        } else if (field.isEmpty() && EmptyFieldIsNull(type)) {
             literal.kind = RecordLiteral::Kind::Null;
         } else {
             literal.kind = RecordLiteral::Kind::Text;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 
 // Safe pieces of SQL text built from data: quoted strings, checked names and numbers.
@@ -10,5 +11,6 @@ QString Quote(const QString& text);
 bool IsPlainIdentifier(const QString& name);
 // An optional sign, digits, an optional point with digits, an optional exponent.
 bool IsPlainNumber(const QString& text);
+bool IsPlainNumber(QByteArrayView text);
 
 } // namespace vantreo::SqlText

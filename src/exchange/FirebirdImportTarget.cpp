@@ -291,11 +291,15 @@ void FirebirdImportTarget::resumeFromJournal(bool mayPassOver)
                          " records committed by an interrupted import of this file are not written again");
 }
 
-bool FirebirdImportTarget::passOver()
+bool FirebirdImportTarget::recordToWrite()
 {
-    if (recordsDone_ >= skipUntil_)
+    activeTransaction();
+    if (recordsDone_ < skipUntil_) {
+        ++recordsDone_; // permanent since the interrupted import
         return false;
-    ++recordsDone_; // permanent since the interrupted import
+    }
+    if (batching_ && inBatch_ >= batchRecords_)
+        commitBatch();
     return true;
 }
 
@@ -323,11 +327,8 @@ void FirebirdImportTarget::countingFailures(Write&& write)
 
 void FirebirdImportTarget::writeRecord(const std::vector<RecordLiteral>& literals)
 {
-    activeTransaction();
-    if (passOver())
+    if (!recordToWrite())
         return;
-    if (batching_ && inBatch_ >= batchRecords_)
-        commitBatch();
     Transaction& transaction = activeTransaction();
     countRecord();
     countingFailures([&] {
@@ -386,11 +387,8 @@ bool FirebirdImportTarget::writeBound(const std::vector<BoundValue>& values)
 {
     // The same bookkeeping as writeRecord: a record passed over or counted here
     // is never counted again by the writeRecord a false answer leads to.
-    activeTransaction();
-    if (passOver())
+    if (!recordToWrite())
         return true;
-    if (batching_ && inBatch_ >= batchRecords_)
-        commitBatch();
     if (!statement_)
         return false;
     countRecord();

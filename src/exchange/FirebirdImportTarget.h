@@ -87,8 +87,9 @@ private:
     void journalRefused(const QString& reason);
     void resumeFromJournal(bool mayPassOver);
     void commitBatch();
-    // A record the interrupted import committed already: counted, not written.
-    bool passOver();
+    // Before a record: false for one the interrupted import committed already
+    // (counted, not written); otherwise a full batch before it is committed.
+    bool recordToWrite();
     // A record about to be written: counted in the section and its batch.
     void countRecord();
     // Runs a record's write, counting it as failed when it raises.

@@ -205,7 +205,7 @@ private:
         s.keyFields = KeyFields(d, target_.keyColumns());
         for (int k = 0; k < d.fieldCount; ++k) {
             if (d.types[k] == "BLOB" && d.subTypes[k] == "1")
-                s.textBlobColumns << k;
+                s.textBlobFields.push_back(k + 1);
         }
         const ReadRecord* read = lines_.record();
         if (read && read->section->planned && SameDefinition(read->section->definition, d))
@@ -264,20 +264,14 @@ private:
         }
         // Text-blob counts must be numbers, and their lines must be in the file.
         qint64 wanted = 0;
-        int taken = 0;
-        for (const int k : s.textBlobColumns) {
-            qint64 count = 0;
-            if (!ReadCount(lines_.field(k + 1), &count) || count < 0) {
-                skipRecord(line, fields(),
-                           lineRef() + ": the text of " + d.table + "." + d.names[k] + " has the line count \"" +
-                               fields()[k + 1] + "\": the record is skipped",
-                           "bad text line count");
-                return;
-            }
-            wanted += count;
-            int lines = 0;
-            if (ReadCount(lines_.field(k + 1), &lines) && lines > 0)
-                taken += lines;
+        qint64 taken = 0;
+        int bad = 0;
+        if (!TextBlobLineCounts(s.textBlobFields, lines_.fieldViews(), &wanted, &taken, &bad)) {
+            skipRecord(line, fields(),
+                       lineRef() + ": the text of " + d.table + "." + d.names[bad - 1] + " has the line count \"" +
+                           fields()[bad] + "\": the record is skipped",
+                       "bad text line count");
+            return;
         }
         if (wanted > lines_.linesLeft()) {
             skipRecord(line, fields(),

@@ -12,6 +12,14 @@ bool is(QByteArrayView field, const char* marker) { return field == QByteArrayVi
 
 } // namespace
 
+QByteArrayView ImportReader::Chunk::field(const Line& line, qsizetype k) const
+{
+    if (k < 0 || k >= line.fieldCount)
+        return QByteArrayView();
+    const FieldSpan& span = spans[size_t(line.firstField + k)];
+    return QByteArrayView(bytes.data() + line.at + span.at, span.size);
+}
+
 void ImportReader::Chunk::reset()
 {
     for (size_t i = 0; i < recordCount; ++i) {
@@ -122,12 +130,7 @@ bool ImportReader::fill(Chunk& chunk)
 // prepares each record line.
 void ImportReader::interpret(Chunk& chunk, Line& line)
 {
-    const auto field = [&](qsizetype k) {
-        if (k >= line.fieldCount)
-            return QByteArrayView();
-        const FieldSpan& span = chunk.spans[size_t(line.firstField + k)];
-        return QByteArrayView(chunk.bytes.data() + line.at + span.at, span.size);
-    };
+    const auto field = [&](qsizetype k) { return chunk.field(line, k); };
     const auto text = [&](qsizetype k) {
         const QByteArrayView bytes = field(k);
         return QString::fromLatin1(bytes.data(), bytes.size());
@@ -155,7 +158,7 @@ void ImportReader::interpret(Chunk& chunk, Line& line)
             viewScratch_.push_back(field(k));
         qint64 wanted = 0;
         qint64 taken = 0;
-        if (!TextBlobLineCounts(s, viewScratch_, &wanted, &taken) || wanted > lines_.linesLeft())
+        if (!TextBlobLineCounts(s.textBlobFields, viewScratch_, &wanted, &taken) || wanted > lines_.linesLeft())
             return;
         line.claimed = int(taken);
         claims_ = int(taken);
@@ -220,10 +223,8 @@ void ImportReader::bindRecords(Chunk& chunk)
         if (!readable)
             continue;
         viewScratch_.clear();
-        for (qsizetype k = 0; k < line.fieldCount; ++k) {
-            const FieldSpan& span = chunk.spans[size_t(line.firstField + k)];
-            viewScratch_.push_back(QByteArrayView(chunk.bytes.data() + line.at + span.at, span.size));
-        }
+        for (qsizetype k = 0; k < line.fieldCount; ++k)
+            viewScratch_.push_back(chunk.field(line, k));
         const QByteArrayView bytes(chunk.bytes.data() + line.at, line.size);
         record.bound = BindRecordFields(*record.section, viewScratch_, bytes.contains('"'), blobScratch_,
                                         record.values);
@@ -276,11 +277,7 @@ QString ImportReader::text() const
 
 QByteArrayView ImportReader::field(qsizetype k) const
 {
-    const Line& l = line();
-    if (k < 0 || k >= l.fieldCount)
-        return QByteArrayView();
-    const FieldSpan& span = chunk_->spans[size_t(l.firstField + k)];
-    return QByteArrayView(chunk_->bytes.data() + l.at + span.at, span.size);
+    return chunk_->field(line(), k);
 }
 
 QStringList ImportReader::fields() const

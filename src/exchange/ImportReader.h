@@ -102,6 +102,8 @@ private:
         size_t recordCount = 0;
         std::exception_ptr error; // raised after the lines
         bool last = false;
+        // Field k of one of its lines; empty past the line's last field.
+        QByteArrayView field(const Line& line, qsizetype k) const;
         void reset();
     };
 

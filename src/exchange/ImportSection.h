@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantreo {
 
@@ -33,7 +34,7 @@ struct Section {
     qint64 notWritten = 0;  // records that did not land
     qint64 landed = 0;      // records written
     QList<int> keyFields;   // field indexes of the key shown in the rejects list
-    QList<int> textBlobColumns; // column indexes (from 0) of the text blobs
+    std::vector<int> textBlobFields; // field indexes (from 1) of the text blobs
     // The reader's definition of the section when it is the same as this one:
     // the values the reader bound for its records are then written as they are.
     std::shared_ptr<const ReaderSection> readerSection;

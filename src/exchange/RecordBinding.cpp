@@ -1,4 +1,5 @@
 #include "exchange/RecordBinding.h"
+#include "engine/SqlText.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,36 +53,6 @@ qsizetype FieldSplitter::split(QByteArrayView line, std::vector<FieldSpan>& span
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// \A[+-]?[0-9]+(\.[0-9]+)?([eE][+-]?[0-9]+)?\z, as SqlText::IsPlainNumber reads a number.
-bool plainNumber(QByteArrayView text)
-{
-    const char* p = text.data();
-    const char* end = p + text.size();
-    const auto digits = [&] {
-        const char* start = p;
-        while (p < end && isDigit(*p))
-            ++p;
-        return p > start;
-    };
-    if (p < end && (*p == '+' || *p == '-'))
-        ++p;
-    if (!digits())
-        return false;
-    if (p < end && *p == '.') {
-        ++p;
-        if (!digits())
-            return false;
-    }
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < end && (*p == '+' || *p == '-'))
-            ++p;
-        if (!digits())
-            return false;
-    }
-    return p == end;
-}
 
 // The text as a parameter: a view of the bytes, or a copy with '"' made '\''.
 bool textValue(QByteArrayView text, bool replaceQuotes, BoundValue& value)
@@ -207,16 +178,19 @@ bool ReaderSection::plan()
     return true;
 }
 
-bool TextBlobLineCounts(const ReaderSection& section, const std::vector<QByteArrayView>& fields, qint64* wanted,
-                        qint64* taken)
+bool TextBlobLineCounts(const std::vector<int>& textBlobFields, const std::vector<QByteArrayView>& fields,
+                        qint64* wanted, qint64* taken, int* badField)
 {
     *wanted = 0;
     *taken = 0;
-    for (const int k : section.textBlobFields) {
+    for (const int k : textBlobFields) {
         const QByteArrayView field = k < qsizetype(fields.size()) ? fields[k] : QByteArrayView();
         qint64 count = 0;
-        if (!countOf(field, &count) || count < 0)
+        if (!countOf(field, &count) || count < 0) {
+            if (badField)
+                *badField = k;
             return false;
+        }
         *wanted += count;
         int lines = 0;
         if (countOf(field, &lines) && lines > 0)
@@ -242,7 +216,7 @@ bool BindRecordFields(const ReaderSection& section, const std::vector<QByteArray
         case ReaderSection::Column::Skipped: break;
         case ReaderSection::Column::Integer:
         case ReaderSection::Column::Double:
-            if (plainNumber(field)) {
+            if (SqlText::IsPlainNumber(field)) {
                 const bool ok = column == ReaderSection::Column::Double ? DoubleNumberValue(field, value)
                                                                          : ExactNumberValue(field, value);
                 if (!ok)

@@ -57,10 +57,12 @@ bool DoubleNumberValue(QByteArrayView text, BoundValue& value);
 bool ReadCount(QByteArrayView field, qint64* count);
 bool ReadCount(QByteArrayView field, int* count);
 
-// The text-blob line counts of a record as the import reads them; false when
-// one is not a count. `wanted` is their sum, `taken` the lines actually taken.
-bool TextBlobLineCounts(const ReaderSection& section, const std::vector<QByteArrayView>& fields, qint64* wanted,
-                        qint64* taken);
+// The text-blob line counts of a record as the import reads them, from the
+// fields at `textBlobFields` (indexes from 1); false when one is not a count,
+// with its index in `badField` (when given). `wanted` is their sum, `taken`
+// the lines actually taken.
+bool TextBlobLineCounts(const std::vector<int>& textBlobFields, const std::vector<QByteArrayView>& fields,
+                        qint64* wanted, qint64* taken, int* badField = nullptr);
 
 // The values of a record as FirebirdImportTarget binds them (BindRecordValues
 // of RecordLiterals), made straight from the bytes. `fields` holds the record
